@@ -1,0 +1,152 @@
+#include "HudDemoScene.h"
+
+#include <libvorlacore/CameraHUD>
+
+#include <osg/Geode>
+#include <osg/Geometry>
+#include <osg/Material>
+#include <osg/ShapeDrawable>
+#include <osgText/Text>
+#include <osgViewer/GraphicsWindow>
+
+#include <OpenThreads/ScopedLock>
+
+namespace huddemo {
+
+namespace {
+
+osg::Vec4 toVec4(const osg::Vec4ub& c)
+{
+    return osg::Vec4(c.r() / 255.0f, c.g() / 255.0f, c.b() / 255.0f, c.a() / 255.0f);
+}
+
+osg::ref_ptr<osg::Geometry> rectangle(float left, float bottom, float width, float height,
+                                      const osg::Vec4ub& colour)
+{
+    osg::ref_ptr<osg::Geometry> geometry = new osg::Geometry;
+    osg::ref_ptr<osg::Vec3Array> corners = new osg::Vec3Array;
+    corners->push_back(osg::Vec3(left, bottom, 0.0f));
+    corners->push_back(osg::Vec3(left + width, bottom, 0.0f));
+    corners->push_back(osg::Vec3(left + width, bottom + height, 0.0f));
+    corners->push_back(osg::Vec3(left, bottom + height, 0.0f));
+    geometry->setVertexArray(corners.get());
+    osg::ref_ptr<osg::Vec4Array> colours = new osg::Vec4Array;
+    colours->push_back(toVec4(colour));
+    geometry->setColorArray(colours.get(), osg::Array::BIND_OVERALL);
+    geometry->addPrimitiveSet(new osg::DrawArrays(GL_QUADS, 0, 4));
+    return geometry;
+}
+
+osg::ref_ptr<osg::Node> createModel()
+{
+    osg::ref_ptr<osg::Geode> geode = new osg::Geode;
+    osg::ref_ptr<osg::ShapeDrawable> box = new osg::ShapeDrawable(new osg::Box(osg::Vec3(-1.2f, 0, 0), 1.4f));
+    box->setColor(osg::Vec4(0.3f, 0.7f, 0.9f, 1.0f));
+    osg::ref_ptr<osg::ShapeDrawable> sphere = new osg::ShapeDrawable(new osg::Sphere(osg::Vec3(1.2f, 0, 0), 0.8f));
+    sphere->setColor(osg::Vec4(0.4f, 0.85f, 0.4f, 1.0f));
+    geode->addDrawable(box.get());
+    geode->addDrawable(sphere.get());
+    return geode;
+}
+
+osg::ref_ptr<osg::Node> createOverlay()
+{
+    osg::ref_ptr<osg::Geode> geode = new osg::Geode;
+    geode->addDrawable(rectangle(kPanelLeft, kPanelBottom, kPanelWidth, kPanelHeight, kPanelFrame).get());
+    geode->addDrawable(rectangle(kPanelLeft + kFrameWidth, kPanelBottom + kFrameWidth,
+                                 kPanelWidth - 2 * kFrameWidth, kPanelHeight - 2 * kFrameWidth,
+                                 kPanelFill).get());
+
+    osg::ref_ptr<osgText::Text> label = new osgText::Text;
+    label->setFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    label->setCharacterSize(18.0f);
+    label->setColor(osg::Vec4(1, 1, 1, 1));
+    label->setAlignment(osgText::Text::LEFT_TOP);
+    label->setPosition(osg::Vec3(kPanelLeft + 12, kPanelBottom + kPanelHeight - 12, 0.0f));
+    label->setText("HUD 240 x 96 px");
+    geode->addDrawable(label.get());
+
+    // The overlay is drawn after the scene's opaque bin, and without depth or
+    // lighting, so that it lands on top of the model wherever they overlap.
+    osg::StateSet* state = geode->getOrCreateStateSet();
+    state->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
+    state->setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF);
+    state->setRenderBinDetails(11, "RenderBin");
+    return geode;
+}
+
+}
+
+osg::ref_ptr<osg::Group> createScene()
+{
+    osg::ref_ptr<osg::Group> root = new osg::Group;
+    root->addChild(createModel().get());
+
+    osg::ref_ptr<kelm::libvorlacore::CameraHUD> hud = new kelm::libvorlacore::CameraHUD;
+    hud->addChild(createOverlay().get());
+    root->addChild(hud.get());
+    return root;
+}
+
+void FrameCapture::operator()(osg::RenderInfo& renderInfo) const
+{
+    const osg::Viewport* viewport = renderInfo.getCurrentCamera()->getViewport();
+    osg::ref_ptr<osg::Image> image = new osg::Image;
+    image->readPixels(static_cast<int>(viewport->x()), static_cast<int>(viewport->y()),
+                      static_cast<int>(viewport->width()), static_cast<int>(viewport->height()),
+                      GL_RGBA, GL_UNSIGNED_BYTE);
+    OpenThreads::ScopedLock<OpenThreads::Mutex> lock(_mutex);
+    _image = image;
+}
+
+osg::ref_ptr<osg::Image> FrameCapture::latest() const
+{
+    OpenThreads::ScopedLock<OpenThreads::Mutex> lock(_mutex);
+    return _image;
+}
+
+osg::ref_ptr<FrameCapture> openWindow(osgViewer::View& view, int x, int y, int width, int height)
+{
+    osg::ref_ptr<osg::GraphicsContext::Traits> traits = new osg::GraphicsContext::Traits;
+    traits->readDISPLAY();
+    traits->setUndefinedScreenDetailsToDefaultScreen();
+    traits->x = x;
+    traits->y = y;
+    traits->width = width;
+    traits->height = height;
+    traits->windowDecoration = false;
+    traits->doubleBuffer = true;
+    traits->windowName = "vorla HUD example";
+    osg::ref_ptr<osg::GraphicsContext> context = osg::GraphicsContext::createGraphicsContext(traits.get());
+    if (!context) return nullptr;
+
+    osg::Camera* camera = view.getCamera();
+    camera->setGraphicsContext(context.get());
+    camera->setViewport(new osg::Viewport(0, 0, width, height));
+    camera->setClearColor(toVec4(kBackground));
+    camera->setProjectionMatrixAsPerspective(40.0, static_cast<double>(width) / height, 0.1, 100.0);
+    camera->setViewMatrixAsLookAt(osg::Vec3d(0, -8, 2.5), osg::Vec3d(0, 0, 0), osg::Vec3d(0, 0, 1));
+    GLenum buffer = traits->doubleBuffer ? GL_BACK : GL_FRONT;
+    camera->setDrawBuffer(buffer);
+    camera->setReadBuffer(buffer);
+
+    osg::ref_ptr<FrameCapture> capture = new FrameCapture;
+    camera->setFinalDrawCallback(capture.get());
+    return capture;
+}
+
+void resizeWindow(osgViewer::View& view, int width, int height)
+{
+    auto* window = dynamic_cast<osgViewer::GraphicsWindow*>(view.getCamera()->getGraphicsContext());
+    if (!window) return;
+    const osg::GraphicsContext::Traits* traits = window->getTraits();
+    window->setWindowRectangle(traits->x, traits->y, width, height);
+}
+
+osg::Vec4ub pixel(const osg::Image& image, int x, int y)
+{
+    const unsigned char* p = image.data(x, y);
+    return osg::Vec4ub(p[0], p[1], p[2], p[3]);
+}
+
+}
