@@ -1,0 +1,43 @@
+# JUnit 5 tests run by CTest through Debian's console launcher, in a JVM that
+# checks every JNI call (-Xcheck:jni). HotSpot reports JNI misuse as warnings
+# without changing the exit code, so any such line fails the test.
+
+find_jar(VORLA_JUNIT_CONSOLE NAMES junit-platform-console-standalone PATHS /usr/share/java REQUIRED)
+set(VORLA_JUNIT_COMPILE_JARS
+  /usr/share/java/junit-jupiter-api.jar
+  /usr/share/java/junit-jupiter-params.jar
+  /usr/share/java/apiguardian-api.jar
+  /usr/share/java/opentest4j.jar)
+set(VORLA_JNI_FAILURE "WARNING in native method|WARNING: JNI local refs|FATAL ERROR in native method")
+
+if(VORLA_SANITIZER STREQUAL "address")
+  # Instrumented libraries in an uninstrumented java: the sanitizer runtime
+  # must come first, and LeakSanitizer cannot run at the JVM's exit.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+    OUTPUT_VARIABLE _vorla_libasan OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(VORLA_JAVA_SANITIZER_ENV "LD_PRELOAD=${_vorla_libasan}" "ASAN_OPTIONS=detect_leaks=0")
+endif()
+
+# vorla_add_junit_test(<name> CLASS <class> CLASSPATH <jar-or-target>...
+#                      LIBRARY_PATH <dir>... [ENVIRONMENT <var=value>...])
+function(vorla_add_junit_test name)
+  cmake_parse_arguments(ARG "" "CLASS" "CLASSPATH;LIBRARY_PATH;ENVIRONMENT" ${ARGN})
+  set(classpath "")
+  foreach(entry IN LISTS ARG_CLASSPATH)
+    if(TARGET ${entry})
+      get_target_property(entry ${entry} JAR_FILE)
+    endif()
+    list(APPEND classpath ${entry})
+  endforeach()
+  string(REPLACE ";" ":" classpath "${classpath}")
+  string(REPLACE ";" ":" libraryPath "${ARG_LIBRARY_PATH}")
+  add_test(NAME ${name}
+    COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -XX:+DisplayVMOutputToStderr
+            -Djava.library.path=${libraryPath}
+            -jar ${VORLA_JUNIT_CONSOLE} --disable-banner --disable-ansi-colors --details=tree
+            --fail-if-no-tests --class-path ${classpath} --select-class ${ARG_CLASS})
+  set_tests_properties(${name} PROPERTIES
+    LABELS java
+    FAIL_REGULAR_EXPRESSION "${VORLA_JNI_FAILURE}"
+    ENVIRONMENT "${ARG_ENVIRONMENT};${VORLA_JAVA_SANITIZER_ENV}")
+endfunction()

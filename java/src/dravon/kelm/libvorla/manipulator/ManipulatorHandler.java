@@ -1,0 +1,28 @@
+package dravon.kelm.libvorla.manipulator;
+
+/**
+ * The window-event handler that lets the user drag the draggers of a viewer's
+ * scene; install its handle on the viewer through the binding. A new handler is
+ * active. The native object holds one reference for this Java object, which is
+ * not given back: its lifetime is the process's.
+ */
+public final class ManipulatorHandler {
+    static {
+        NativeLibrary.load();
+    }
+
+    private final long handle;
+
+    public ManipulatorHandler() {
+        handle = native_createManipulatorHandler();
+    }
+
+    /** The handle of the native {@code ManipulatorHandler}. */
+    public long getHandle() { return handle; }
+
+    /** Switches dragging on or off. */
+    public void setActive(boolean active) { native_setActive(handle, active); }
+
+    static native long native_createManipulatorHandler();
+    static native void native_setActive(long handler, boolean active);
+}
