@@ -1,0 +1,229 @@
+// The bridge's natives called with a real JNIEnv, checked from the native side.
+
+#include "EmbeddedJvm.h"
+
+#include <dravon_kelm_libvorla_manipulator_EditionManager.h>
+#include <dravon_kelm_libvorla_manipulator_Manipulator.h>
+#include <dravon_kelm_libvorla_manipulator_ManipulatorHandler.h>
+
+#include <libvorlamanipulator/EditionManager>
+#include <libvorlamanipulator/Manipulator>
+#include <libvorlamanipulator/ManipulatorHandler>
+
+#include <gtest/gtest.h>
+
+#include <osg/Geode>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+using namespace kelm::libvorlamanipulator;
+using vorlatest::LocalFrame;
+using vorlatest::expectNoJavaException;
+using vorlatest::jniEnv;
+
+namespace {
+
+template <typename T>
+T* pointerOf(jlong handle)
+{
+    return reinterpret_cast<T*>(static_cast<std::intptr_t>(handle));
+}
+
+std::string hex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes)
+    {
+        if (!out.empty()) out += ' ';
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+class Bridge : public ::testing::Test
+{
+    protected:
+        void SetUp() override
+        {
+            env = jniEnv();
+            ASSERT_NE(env, nullptr);
+            frame.reset(new LocalFrame(env));
+            cls = env->FindClass("java/lang/Object");
+        }
+        void TearDown() override
+        {
+            if (env) expectNoJavaException(env);
+            frame.reset();
+        }
+
+        JNIEnv* env = nullptr;
+        jclass cls = nullptr;  // stands for the Java class; the natives ignore it
+        std::unique_ptr<LocalFrame> frame;
+};
+
+struct Utf8Case
+{
+    const char* name;
+    std::u16string java;
+    std::string bytes;  // modified UTF-8
+};
+
+void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
+
+class BridgeStrings : public Bridge, public ::testing::WithParamInterface<Utf8Case> {};
+
+TEST_P(BridgeStrings, ReachTheLibraryAsTheJdksModifiedUtf8AndComeBackEqual)
+{
+    const Utf8Case& c = GetParam();
+    jstring type = vorlatest::javaString(env, c.java);
+    ASSERT_EQ(hex(vorlatest::jdkModifiedUtf8(env, type)), hex(c.bytes)) << "the table agrees with the JDK";
+
+    const jlong handle = Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1createManipulator(env, cls, type);
+    auto* manipulator = pointerOf<Manipulator>(handle);
+    EXPECT_EQ(hex(manipulator->getDraggerType()), hex(c.bytes)) << "through the constructor";
+
+    Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1setDraggerType(env, cls, handle, type);
+    EXPECT_EQ(hex(manipulator->getDraggerType()), hex(c.bytes)) << "through setDraggerType";
+
+    auto back = Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1getDraggerType(env, cls, handle);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(env->IsSameObject(back, type) == JNI_FALSE);
+    const jsize length = env->GetStringLength(back);
+    std::u16string units(static_cast<std::size_t>(length), u'\0');
+    env->GetStringRegion(back, 0, length, reinterpret_cast<jchar*>(units.data()));
+    EXPECT_TRUE(units == c.java) << "the Java string comes back equal";
+    manipulator->unref();
+}
+
+INSTANTIATE_TEST_SUITE_P(Strings, BridgeStrings, ::testing::Values(
+    Utf8Case{"ascii", u"TrackballDragger", "TrackballDragger"},
+    Utf8Case{"empty", u"", ""},
+    Utf8Case{"nul_as_C0_80", std::u16string(u"a\0b", 3), "a\xC0\x80" "b"},
+    Utf8Case{"two_byte", u"caf\u00E9", "caf\xC3\xA9"},
+    Utf8Case{"three_byte", u"\u65E5", "\xE6\x97\xA5"},
+    Utf8Case{"supplementary_as_two_surrogates", u"\U0001F600", "\xED\xA0\xBD\xED\xB8\x80"},
+    Utf8Case{"lone_high_surrogate", std::u16string(1, char16_t(0xD800)), "\xED\xA0\x80"},
+    Utf8Case{"lone_low_surrogate", std::u16string(1, char16_t(0xDFFF)), "\xED\xBF\xBF"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Bridge, NullStringsBecomeTheEmptyString)
+{
+    const jlong handle = Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1createManipulator(env, cls, nullptr);
+    auto* manipulator = pointerOf<Manipulator>(handle);
+    EXPECT_EQ(manipulator->getDraggerType(), "");
+
+    Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1setDraggerType(env, cls, handle, env->NewStringUTF("X"));
+    Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1setDraggerType(env, cls, handle, nullptr);
+    EXPECT_EQ(manipulator->getDraggerType(), "");
+    manipulator->unref();
+}
+
+TEST_F(Bridge, AStringWithAZeroByteComesBackToJavaCutThere)
+{
+    osg::ref_ptr<Manipulator> manipulator = new Manipulator(std::string("ab\0cd", 5));
+    auto back = Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1getDraggerType(
+        env, cls, reinterpret_cast<jlong>(manipulator.get()));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(env->GetStringLength(back), 2);
+}
+
+TEST_F(Bridge, CreatedObjectsCarryExactlyTheJavaReference)
+{
+    osg::ref_ptr<osg::Node> scene = new osg::Geode;
+    const jlong managerHandle = Java_dravon_kelm_libvorla_manipulator_EditionManager_native_1createEditionManager(
+        env, cls, reinterpret_cast<jlong>(scene.get()));
+    auto* manager = pointerOf<EditionManager>(managerHandle);
+    EXPECT_EQ(manager->referenceCount(), 1);
+
+    const jlong manipulatorHandle =
+        Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1createManipulator(env, cls, env->NewStringUTF("T"));
+    auto* manipulator = pointerOf<Manipulator>(manipulatorHandle);
+    EXPECT_EQ(manipulator->referenceCount(), 1);
+
+    const jlong handlerHandle =
+        Java_dravon_kelm_libvorla_manipulator_ManipulatorHandler_native_1createManipulatorHandler(env, cls);
+    auto* handler = pointerOf<ManipulatorHandler>(handlerHandle);
+    EXPECT_EQ(handler->referenceCount(), 1);
+
+    manager->unref();
+    manipulator->unref();
+    handler->unref();
+}
+
+TEST_F(Bridge, EachSelectionHandleAddsAReferenceAndTheSceneHandleNone)
+{
+    osg::ref_ptr<Manipulator> manipulator = new Manipulator("TrackballDragger");
+    const jlong handle = reinterpret_cast<jlong>(manipulator.get());
+    osg::Group* selection = manipulator->getSelection();
+    const int before = selection->referenceCount();
+    const jlong first = Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1getSelection(env, cls, handle);
+    const jlong second = Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1getSelection(env, cls, handle);
+    EXPECT_EQ(pointerOf<osg::Group>(first), selection);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(selection->referenceCount(), before + 2);
+    selection->unref();
+    selection->unref();
+
+    osg::ref_ptr<osg::Node> scene = new osg::Geode;
+    osg::ref_ptr<EditionManager> manager = new EditionManager(scene.get());
+    const int sceneBefore = scene->referenceCount();
+    const jlong sceneHandle = Java_dravon_kelm_libvorla_manipulator_EditionManager_native_1getScene(
+        env, cls, reinterpret_cast<jlong>(manager.get()));
+    EXPECT_EQ(pointerOf<osg::Node>(sceneHandle), scene.get());
+    EXPECT_EQ(scene->referenceCount(), sceneBefore);
+
+    osg::ref_ptr<EditionManager> empty = new EditionManager(nullptr);
+    EXPECT_EQ(Java_dravon_kelm_libvorla_manipulator_EditionManager_native_1getScene(
+                  env, cls, reinterpret_cast<jlong>(empty.get())), 0);
+}
+
+TEST_F(Bridge, TheHandlerHandleIsTheHandlerItselfNotItsReferencedBase)
+{
+    const jlong handle = Java_dravon_kelm_libvorla_manipulator_ManipulatorHandler_native_1createManipulatorHandler(env, cls);
+    auto* handler = pointerOf<ManipulatorHandler>(handle);
+    const osg::Referenced* counted = handler;
+    EXPECT_NE(static_cast<const void*>(counted), static_cast<const void*>(handler))
+        << "the virtual osg::Object base lies elsewhere in the object";
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(handler), static_cast<std::intptr_t>(handle));
+    EXPECT_EQ(static_cast<osgGA::GUIEventHandler*>(handler), pointerOf<osgGA::GUIEventHandler>(handle));
+    handler->unref();
+}
+
+TEST_F(Bridge, AnyNonZeroJbooleanCountsAsTrue)
+{
+    osg::ref_ptr<ManipulatorHandler> handler = new ManipulatorHandler;
+    const jlong handle = reinterpret_cast<jlong>(handler.get());
+    Java_dravon_kelm_libvorla_manipulator_ManipulatorHandler_native_1setActive(env, cls, handle, 0);
+    EXPECT_FALSE(handler->isActive());
+    Java_dravon_kelm_libvorla_manipulator_ManipulatorHandler_native_1setActive(env, cls, handle, 2);
+    EXPECT_TRUE(handler->isActive());
+    Java_dravon_kelm_libvorla_manipulator_ManipulatorHandler_native_1setActive(env, cls, handle, 0);
+    Java_dravon_kelm_libvorla_manipulator_ManipulatorHandler_native_1setActive(env, cls, handle, 255);
+    EXPECT_TRUE(handler->isActive());
+    Java_dravon_kelm_libvorla_manipulator_ManipulatorHandler_native_1setActive(env, cls, 0, 1);
+}
+
+TEST_F(Bridge, ChildCountsAreTheObjectsOwn)
+{
+    osg::ref_ptr<osg::Group> scene = new osg::Group;
+    for (int i = 0; i < 4; ++i) scene->addChild(new osg::Geode);
+    osg::ref_ptr<EditionManager> manager = new EditionManager(scene.get());
+    EXPECT_EQ(Java_dravon_kelm_libvorla_manipulator_EditionManager_native_1getNumChildren(
+                  env, cls, reinterpret_cast<jlong>(manager.get())),
+              static_cast<jint>(manager->getNumChildren()));
+
+    osg::ref_ptr<Manipulator> manipulator = new Manipulator("TrackballDragger");
+    manipulator->addNode(new osg::Geode);
+    manipulator->addNode(new osg::Geode);
+    manipulator->addNode(new osg::Geode);
+    EXPECT_EQ(Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1getNumChildren(
+                  env, cls, reinterpret_cast<jlong>(manipulator.get())),
+              static_cast<jint>(manipulator->getNumChildren()));
+    EXPECT_NE(manipulator->getNumChildren(), manipulator->getSelection()->getNumChildren());
+}
+
+}

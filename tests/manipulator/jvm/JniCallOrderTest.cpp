@@ -1,0 +1,198 @@
+// The order of the JNI calls around a string, seen through a copy of the JNI
+// function table whose GetStringUTFChars and ReleaseStringUTFChars record each
+// call (-Xcheck:jni does not notice characters that are never released), and
+// a global operator new that can be made to fail once.
+
+#include "EmbeddedJvm.h"
+#include "JniSupport.h"
+
+#include <dravon_kelm_libvorla_manipulator_EditionManager.h>
+#include <dravon_kelm_libvorla_manipulator_Manipulator.h>
+
+#include <libvorlamanipulator/EditionManager>
+#include <libvorlamanipulator/Manipulator>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::atomic<bool> failNextAllocation{false};
+
+}
+
+void* operator new(std::size_t size)
+{
+    if (failNextAllocation.exchange(false)) throw std::bad_alloc();
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using kelm::libvorlamanipulator::EditionManager;
+using kelm::libvorlamanipulator::Manipulator;
+using vorlatest::LocalFrame;
+using vorlatest::jniEnv;
+
+namespace {
+
+struct Call
+{
+    enum Kind { Get, Release } kind;
+    jstring string;
+    const char* chars;
+    bool askedIsCopy;
+};
+
+// Installs recording wrappers in the thread's JNIEnv for its lifetime.
+class RecordingJni
+{
+    public:
+        explicit RecordingJni(JNIEnv* env) : _env(env), _original(env->functions), _table(*env->functions)
+        {
+            current = this;
+            calls.reserve(16);  // recording must not allocate while allocations are made to fail
+            _table.GetStringUTFChars = &get;
+            _table.ReleaseStringUTFChars = &release;
+            _env->functions = &_table;
+        }
+        ~RecordingJni()
+        {
+            _env->functions = _original;
+            current = nullptr;
+        }
+        RecordingJni(const RecordingJni&) = delete;
+        RecordingJni& operator=(const RecordingJni&) = delete;
+
+        std::vector<Call> calls;
+        bool refuseChars = false;  // the virtual machine cannot supply them
+
+    private:
+        static const char* JNICALL get(JNIEnv* env, jstring s, jboolean* isCopy)
+        {
+            const char* chars = current->refuseChars ? nullptr : current->_original->GetStringUTFChars(env, s, isCopy);
+            current->calls.push_back({Call::Get, s, chars, isCopy != nullptr});
+            return chars;
+        }
+        static void JNICALL release(JNIEnv* env, jstring s, const char* chars)
+        {
+            current->calls.push_back({Call::Release, s, chars, false});
+            current->_original->ReleaseStringUTFChars(env, s, chars);
+        }
+
+        static inline RecordingJni* current = nullptr;
+        JNIEnv* _env;
+        const JNINativeInterface_* _original;
+        JNINativeInterface_ _table;
+};
+
+class JniCallOrder : public ::testing::Test
+{
+    protected:
+        void SetUp() override
+        {
+            env = jniEnv();
+            ASSERT_NE(env, nullptr);
+            frame.reset(new LocalFrame(env));
+            cls = env->FindClass("java/lang/Object");
+        }
+        void TearDown() override
+        {
+            if (env) vorlatest::expectNoJavaException(env);
+            frame.reset();
+        }
+
+        // Exactly one get and then one release of the same characters.
+        static void expectGotThenReleased(const std::vector<Call>& calls, jstring string)
+        {
+            ASSERT_EQ(calls.size(), 2u);
+            EXPECT_EQ(calls[0].kind, Call::Get);
+            EXPECT_EQ(calls[0].string, string);
+            EXPECT_FALSE(calls[0].askedIsCopy);
+            EXPECT_EQ(calls[1].kind, Call::Release);
+            EXPECT_EQ(calls[1].string, string);
+            EXPECT_EQ(calls[1].chars, calls[0].chars);
+        }
+
+        JNIEnv* env = nullptr;
+        jclass cls = nullptr;
+        std::unique_ptr<LocalFrame> frame;
+};
+
+TEST_F(JniCallOrder, CharactersAreReleasedBeforeToStdStringReturns)
+{
+    jstring s = env->NewStringUTF("TranslateAxisDragger");
+    RecordingJni jni(env);
+    const std::string copy = jnivorla::toStdString(env, s);
+    EXPECT_EQ(copy, "TranslateAxisDragger");
+    expectGotThenReleased(jni.calls, s);
+}
+
+TEST_F(JniCallOrder, ANullStringAsksTheVirtualMachineNothing)
+{
+    RecordingJni jni(env);
+    EXPECT_EQ(jnivorla::toStdString(env, nullptr), "");
+    EXPECT_TRUE(jni.calls.empty());
+}
+
+TEST_F(JniCallOrder, CharactersTheVirtualMachineCannotSupplyGiveTheEmptyStringAndNoRelease)
+{
+    jstring s = env->NewStringUTF("TrackballDragger");
+    RecordingJni jni(env);
+    jni.refuseChars = true;
+    EXPECT_EQ(jnivorla::toStdString(env, s), "");
+    ASSERT_EQ(jni.calls.size(), 1u);
+    EXPECT_EQ(jni.calls[0].kind, Call::Get);
+}
+
+TEST_F(JniCallOrder, AFailedCopyStillReleasesTheCharacters)
+{
+    // Longer than any short-string buffer, so the copy allocates.
+    jstring s = env->NewStringUTF("a dragger type name long enough to need the heap");
+    RecordingJni jni(env);
+    failNextAllocation = true;
+    EXPECT_THROW(jnivorla::toStdString(env, s), std::bad_alloc);
+    failNextAllocation = false;
+    expectGotThenReleased(jni.calls, s);
+}
+
+TEST_F(JniCallOrder, NativesReleaseTheCharactersOfEveryStringTheyRead)
+{
+    jstring type = env->NewStringUTF("a dragger type name long enough to need the heap");
+    RecordingJni jni(env);
+    const jlong handle = Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1createManipulator(env, cls, type);
+    expectGotThenReleased(jni.calls, type);
+
+    jni.calls.clear();
+    Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1setDraggerType(env, cls, handle, type);
+    expectGotThenReleased(jni.calls, type);
+
+    osg::ref_ptr<EditionManager> manager = new EditionManager(nullptr);
+    jni.calls.clear();
+    Java_dravon_kelm_libvorla_manipulator_EditionManager_native_1changeDragger(
+        env, cls, reinterpret_cast<jlong>(manager.get()), type);
+    expectGotThenReleased(jni.calls, type);
+
+    reinterpret_cast<Manipulator*>(handle)->unref();
+}
+
+TEST_F(JniCallOrder, AFailedAllocationNeverReadsTheStringAndRaisesOutOfMemoryError)
+{
+    jstring type = env->NewStringUTF("TrackballDragger");
+    RecordingJni jni(env);
+    failNextAllocation = true;
+    const jlong handle = Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1createManipulator(env, cls, type);
+    failNextAllocation = false;
+    EXPECT_EQ(handle, 0);
+    EXPECT_TRUE(jni.calls.empty());
+    EXPECT_EQ(vorlatest::takeJavaException(env), "java.lang.OutOfMemoryError");
+}
+
+}

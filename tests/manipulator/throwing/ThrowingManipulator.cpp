@@ -1,0 +1,69 @@
+// A test double of libvorlamanipulator whose operations throw on request, to
+// show what reaches Java when the manipulator library throws. A string of the
+// form "throw:<kind>" makes the operation that receives it throw, the type
+// "get:throw" makes getDraggerType() throw; group(), ungroup(), setActive(true)
+// and removeNodeAtPosition() of a negative position always throw.
+
+#include <libvorlamanipulator/EditionManager>
+#include <libvorlamanipulator/Manipulator>
+#include <libvorlamanipulator/ManipulatorHandler>
+
+#include <new>
+#include <stdexcept>
+
+namespace kelm {
+namespace libvorlamanipulator {
+
+namespace {
+
+void throwIfAsked(const std::string& text)
+{
+    if (text == "throw:bad_alloc") throw std::bad_alloc();
+    if (text == "throw:runtime_error") throw std::runtime_error("thrown by the test double");
+    if (text == "throw:invalid_utf8") throw std::runtime_error("bad \xff byte and \xf0\x9f\x98\x80 four");
+    if (text == "throw:int") throw 42;
+}
+
+}
+
+struct EditionManager::Private { osg::ref_ptr<osg::Node> scene; };
+struct Manipulator::Private { std::string type; osg::ref_ptr<osg::Group> selection = new osg::Group; };
+struct ManipulatorHandler::Private {};
+
+EditionManager::EditionManager(osg::Node* scene) : _private(new Private) { _private->scene = scene; }
+EditionManager::~EditionManager() = default;
+osg::Node* EditionManager::getScene() { return _private->scene.get(); }
+void EditionManager::setScene(osg::Node* scene) { _private->scene = scene; }
+void EditionManager::addNode(osg::Group*) {}
+void EditionManager::removeNode(osg::Node*) {}
+void EditionManager::removeAllNodes() {}
+void EditionManager::changeDragger(const std::string& type) { throwIfAsked(type); }
+void EditionManager::group() { throw std::logic_error("group failed"); }
+void EditionManager::ungroup() { throw 7; }
+
+Manipulator::Manipulator(const std::string& draggerType) : _private(new Private)
+{
+    throwIfAsked(draggerType);
+    _private->type = draggerType;
+}
+Manipulator::~Manipulator() = default;
+void Manipulator::addNode(osg::Node*) {}
+void Manipulator::removeNode(osg::Node*) {}
+void Manipulator::removeNodeAtPosition(int position) { if (position < 0) throw std::out_of_range("negative position"); }
+void Manipulator::setChild(int, osg::Node*) {}
+void Manipulator::setDraggerType(const std::string& type) { throwIfAsked(type); _private->type = type; }
+const std::string& Manipulator::getDraggerType()
+{
+    if (_private->type == "get:throw") throw std::runtime_error("getter failed");
+    return _private->type;
+}
+osg::Group* Manipulator::getSelection() { return _private->selection.get(); }
+
+ManipulatorHandler::ManipulatorHandler() : _private(new Private) {}
+ManipulatorHandler::~ManipulatorHandler() = default;
+void ManipulatorHandler::setActive(bool active) { if (active) throw std::bad_alloc(); }
+bool ManipulatorHandler::isActive() const { return false; }
+bool ManipulatorHandler::handle(const osgGA::GUIEventAdapter&, osgGA::GUIActionAdapter&) { return false; }
+
+}
+}
