@@ -12,10 +12,13 @@ set(VORLA_JNI_FAILURE "WARNING in native method|WARNING: JNI local refs|FATAL ER
 
 if(VORLA_SANITIZER STREQUAL "address")
   # Instrumented libraries in an uninstrumented java: the sanitizer runtime
-  # must come first, and LeakSanitizer cannot run at the JVM's exit.
+  # must come first, with the C++ runtime already there so that it can wrap
+  # __cxa_throw, and LeakSanitizer cannot run at the JVM's exit.
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
     OUTPUT_VARIABLE _vorla_libasan OUTPUT_STRIP_TRAILING_WHITESPACE)
-  set(VORLA_JAVA_SANITIZER_ENV "LD_PRELOAD=${_vorla_libasan}" "ASAN_OPTIONS=detect_leaks=0")
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++.so
+    OUTPUT_VARIABLE _vorla_libstdcxx OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(VORLA_JAVA_SANITIZER_ENV "LD_PRELOAD=${_vorla_libasan}:${_vorla_libstdcxx}" "ASAN_OPTIONS=detect_leaks=0")
 endif()
 
 # vorla_add_junit_test(<name> CLASS <class> CLASSPATH <jar-or-target>...
