@@ -4,7 +4,7 @@
 # and asks only for what the installed libraries link publicly.
 
 if(CMAKE_FIND_PACKAGE_NAME STREQUAL "vorla")
-  set(_vorla_osg_components osg)
+  set(_vorla_osg_components osg osgGA)
   include(CMakeFindDependencyMacro)
   find_dependency(OpenSceneGraph 3.6 COMPONENTS ${_vorla_osg_components})
 else()

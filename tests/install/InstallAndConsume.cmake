@@ -13,3 +13,9 @@ run(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE} -B ${WORK_DIR}/build -G ${GENERATOR}
     -DCMAKE_PREFIX_PATH=${prefix})
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run(${WORK_DIR}/build/consumer)
+
+# The installed bridge finds the installed manipulator library beside it.
+execute_process(COMMAND ldd ${prefix}/lib/libjnivorlamanipulator.so OUTPUT_VARIABLE deps)
+if(NOT deps MATCHES "libvorlamanipulator.so.0 => ${prefix}/lib/")
+  message(FATAL_ERROR "the installed bridge does not find the manipulator library beside it:\n${deps}")
+endif()
