@@ -19,9 +19,6 @@
 #include <string>
 
 using namespace kelm::libvorlamanipulator;
-using vorlatest::LocalFrame;
-using vorlatest::expectNoJavaException;
-using vorlatest::jniEnv;
 
 namespace {
 
@@ -44,26 +41,7 @@ std::string hex(const std::string& bytes)
     return out;
 }
 
-class Bridge : public ::testing::Test
-{
-    protected:
-        void SetUp() override
-        {
-            env = jniEnv();
-            ASSERT_NE(env, nullptr);
-            frame.reset(new LocalFrame(env));
-            cls = env->FindClass("java/lang/Object");
-        }
-        void TearDown() override
-        {
-            if (env) expectNoJavaException(env);
-            frame.reset();
-        }
-
-        JNIEnv* env = nullptr;
-        jclass cls = nullptr;  // stands for the Java class; the natives ignore it
-        std::unique_ptr<LocalFrame> frame;
-};
+using Bridge = vorlatest::JvmTest;
 
 struct Utf8Case
 {

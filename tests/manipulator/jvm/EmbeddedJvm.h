@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace vorlatest {
 
@@ -41,6 +41,31 @@ class LocalFrame
 
     private:
         JNIEnv* _env;
+};
+
+/** A test in the virtual machine: its own local frame, a class to pass to
+ *  the natives (they ignore it), and no Java exception left at the end. */
+class JvmTest : public ::testing::Test
+{
+    protected:
+        void SetUp() override
+        {
+            env = jniEnv();
+            ASSERT_NE(env, nullptr);
+            _frame.reset(new LocalFrame(env));
+            cls = env->FindClass("java/lang/Object");
+        }
+        void TearDown() override
+        {
+            if (env) expectNoJavaException(env);
+            _frame.reset();
+        }
+
+        JNIEnv* env = nullptr;
+        jclass cls = nullptr;
+
+    private:
+        std::unique_ptr<LocalFrame> _frame;
 };
 
 }

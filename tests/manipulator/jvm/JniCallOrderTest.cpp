@@ -38,8 +38,6 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using kelm::libvorlamanipulator::EditionManager;
 using kelm::libvorlamanipulator::Manipulator;
-using vorlatest::LocalFrame;
-using vorlatest::jniEnv;
 
 namespace {
 
@@ -93,22 +91,9 @@ class RecordingJni
         JNINativeInterface_ _table;
 };
 
-class JniCallOrder : public ::testing::Test
+class JniCallOrder : public vorlatest::JvmTest
 {
     protected:
-        void SetUp() override
-        {
-            env = jniEnv();
-            ASSERT_NE(env, nullptr);
-            frame.reset(new LocalFrame(env));
-            cls = env->FindClass("java/lang/Object");
-        }
-        void TearDown() override
-        {
-            if (env) vorlatest::expectNoJavaException(env);
-            frame.reset();
-        }
-
         // Exactly one get and then one release of the same characters.
         static void expectGotThenReleased(const std::vector<Call>& calls, jstring string)
         {
@@ -120,10 +105,6 @@ class JniCallOrder : public ::testing::Test
             EXPECT_EQ(calls[1].string, string);
             EXPECT_EQ(calls[1].chars, calls[0].chars);
         }
-
-        JNIEnv* env = nullptr;
-        jclass cls = nullptr;
-        std::unique_ptr<LocalFrame> frame;
 };
 
 TEST_F(JniCallOrder, CharactersAreReleasedBeforeToStdStringReturns)
