@@ -1,6 +1,8 @@
 #include <libvorlamanipulator/EditionManager>
 #include <libvorlamanipulator/Manipulator>
 
+#include "Ancestry.h"
+
 #include <osg/MatrixTransform>
 
 #include <vector>
@@ -23,6 +25,13 @@ osg::ref_ptr<osg::Node> asPlaced(osg::Node* node, const osg::Matrix& moved)
     osg::ref_ptr<osg::MatrixTransform> placed = new osg::MatrixTransform(moved);
     placed->addChild(node);
     return placed;
+}
+
+// The child as an edited Manipulator, or null: the scene is never edited,
+// whatever its class.
+Manipulator* editedManipulator(osg::Node* child, const osg::Node* scene)
+{
+    return child == scene ? nullptr : dynamic_cast<Manipulator*>(child);
 }
 
 osg::Matrix matrixOf(osg::Group* selection)
@@ -49,7 +58,7 @@ osg::Node* EditionManager::getScene()
 void EditionManager::setScene(osg::Node* scene)
 {
     Private& p = *_private;
-    if (scene == p.scene) return;
+    if (scene == p.scene || wouldMakeCycle(scene, *this)) return;
     if (p.scene)
     {
         removeChildren(0, 1);
@@ -65,7 +74,7 @@ void EditionManager::setScene(osg::Node* scene)
 
 void EditionManager::addNode(osg::Group* group)
 {
-    if (!group || group == _private->scene || containsNode(group)) return;
+    if (!group || group == _private->scene || containsNode(group) || wouldMakeCycle(group, *this)) return;
     addChild(group);
 }
 
@@ -85,7 +94,7 @@ void EditionManager::changeDragger(const std::string& type)
 {
     for (unsigned int i = 0; i < getNumChildren(); ++i)
     {
-        if (auto* manipulator = dynamic_cast<Manipulator*>(getChild(i)))
+        if (auto* manipulator = editedManipulator(getChild(i), _private->scene.get()))
         {
             manipulator->setDraggerType(type);
         }
@@ -98,7 +107,7 @@ void EditionManager::group()
     unsigned int firstPosition = 0;
     for (unsigned int i = 0; i < getNumChildren(); ++i)
     {
-        if (auto* manipulator = dynamic_cast<Manipulator*>(getChild(i)))
+        if (auto* manipulator = editedManipulator(getChild(i), _private->scene.get()))
         {
             if (edited.empty()) firstPosition = i;
             edited.push_back(manipulator);
@@ -124,7 +133,7 @@ void EditionManager::ungroup()
 {
     for (unsigned int i = 0; i < getNumChildren(); ++i)
     {
-        osg::ref_ptr<Manipulator> grouped = dynamic_cast<Manipulator*>(getChild(i));
+        osg::ref_ptr<Manipulator> grouped = editedManipulator(getChild(i), _private->scene.get());
         if (!grouped || grouped->getSelection()->getNumChildren() < 2) continue;
 
         auto* selection = grouped->getSelection();

@@ -1,5 +1,6 @@
 #include <libvorlamanipulator/Manipulator>
 
+#include "Ancestry.h"
 #include "Draggers.h"
 
 #include <osgManipulator/Selection>
@@ -51,7 +52,7 @@ Manipulator::~Manipulator() = default;
 void Manipulator::addNode(osg::Node* node)
 {
     osgManipulator::Selection& selection = *_private->selection;
-    if (!node || selection.containsNode(node)) return;
+    if (!node || selection.containsNode(node) || wouldMakeCycle(node, selection)) return;
     selection.addChild(node);
     if (_private->dragger) fitDragger(*_private->dragger, selection);
 }
@@ -74,7 +75,7 @@ void Manipulator::removeNodeAtPosition(int position)
 void Manipulator::setChild(int position, osg::Node* node)
 {
     osgManipulator::Selection& selection = *_private->selection;
-    if (!node || !validPosition(selection, position)) return;
+    if (!node || !validPosition(selection, position) || wouldMakeCycle(node, selection)) return;
     selection.setChild(static_cast<unsigned int>(position), node);
     if (_private->dragger) fitDragger(*_private->dragger, selection);
 }

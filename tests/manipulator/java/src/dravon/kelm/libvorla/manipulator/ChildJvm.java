@@ -1,0 +1,66 @@
+package dravon.kelm.libvorla.manipulator;
+
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.concurrent.TimeUnit;
+import java.util.regex.Pattern;
+import java.util.stream.Collectors;
+import java.util.stream.Stream;
+
+/**
+ * Runs a main class of the tests in a child virtual machine with the same
+ * settings as this one, so that a case that brings its process down fails a
+ * test instead of killing the test runner.
+ */
+final class ChildJvm {
+    /** What HotSpot prints when -Xcheck:jni finds misuse. */
+    static final Pattern JNI_WARNING =
+            Pattern.compile("WARNING in native method|WARNING: JNI local refs|FATAL ERROR in native method");
+
+    record Result(int exitCode, String output) {
+        boolean jniWarned() { return JNI_WARNING.matcher(output).find(); }
+    }
+
+    private ChildJvm() {}
+
+    static Result run(Class<?> mainClass, List<String> jvmOptions, String... args)
+            throws IOException, InterruptedException {
+        List<String> command = new ArrayList<>();
+        command.add(Paths.get(System.getProperty("java.home"), "bin", "java").toString());
+        command.add("-Xcheck:jni");
+        command.add("-XX:+DisplayVMOutputToStderr");
+        command.add("-Djava.library.path=" + System.getProperty("java.library.path"));
+        command.addAll(jvmOptions);
+        command.add("-cp");
+        command.add(classPathOf(mainClass, Manipulator.class, dravon.kelm.libvorla.scenesupport.SceneNodes.class));
+        command.add(mainClass.getName());
+        command.addAll(List.of(args));
+        Process process = new ProcessBuilder(command).redirectErrorStream(true).start();
+        String output = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
+        if (!process.waitFor(60, TimeUnit.SECONDS)) process.destroyForcibly();
+        return new Result(process.waitFor(), output);
+    }
+
+    static Result run(Class<?> mainClass, String... args) throws IOException, InterruptedException {
+        return run(mainClass, List.of(), args);
+    }
+
+    // The jars the classes came from: under the JUnit launcher the test
+    // classes are not on java.class.path.
+    private static String classPathOf(Class<?>... classes) {
+        return Stream.of(classes)
+                .map(c -> {
+                    try {
+                        return Path.of(c.getProtectionDomain().getCodeSource().getLocation().toURI()).toString();
+                    } catch (java.net.URISyntaxException e) {
+                        throw new IllegalStateException(e);
+                    }
+                })
+                .distinct()
+                .collect(Collectors.joining(java.io.File.pathSeparator));
+    }
+}
