@@ -22,9 +22,13 @@ if(VORLA_SANITIZER STREQUAL "address")
 endif()
 
 # vorla_add_junit_test(<name> CLASS <class> CLASSPATH <jar-or-target>...
-#                      LIBRARY_PATH <dir>... [ENVIRONMENT <var=value>...])
+#                      LIBRARY_PATH <dir>... [ENVIRONMENT <var=value>...]
+#                      [JAVA <java executable>] [JVM_OPTIONS <option>...])
 function(vorla_add_junit_test name)
-  cmake_parse_arguments(ARG "" "CLASS" "CLASSPATH;LIBRARY_PATH;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "CLASS;JAVA" "CLASSPATH;LIBRARY_PATH;ENVIRONMENT;JVM_OPTIONS" ${ARGN})
+  if(NOT ARG_JAVA)
+    set(ARG_JAVA ${Java_JAVA_EXECUTABLE})
+  endif()
   set(classpath "")
   foreach(entry IN LISTS ARG_CLASSPATH)
     if(TARGET ${entry})
@@ -35,7 +39,7 @@ function(vorla_add_junit_test name)
   string(REPLACE ";" ":" classpath "${classpath}")
   string(REPLACE ";" ":" libraryPath "${ARG_LIBRARY_PATH}")
   add_test(NAME ${name}
-    COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -XX:+DisplayVMOutputToStderr
+    COMMAND ${ARG_JAVA} -Xcheck:jni -XX:+DisplayVMOutputToStderr ${ARG_JVM_OPTIONS}
             -Djava.library.path=${libraryPath}
             -jar ${VORLA_JUNIT_CONSOLE} --disable-banner --disable-ansi-colors --details=tree
             --fail-if-no-tests --class-path ${classpath} --select-class ${ARG_CLASS})
@@ -43,4 +47,29 @@ function(vorla_add_junit_test name)
     LABELS java
     FAIL_REGULAR_EXPRESSION "${VORLA_JNI_FAILURE}"
     ENVIRONMENT "${ARG_ENVIRONMENT};${VORLA_JAVA_SANITIZER_ENV}")
+endfunction()
+
+# vorla_other_jdks(<variable>): the java executables of the JDKs of version 17
+# or newer under /usr/lib/jvm other than the one the build uses, each as
+# "<feature version>;<java>" pairs flattened into one list.
+function(vorla_other_jdks variable)
+  get_filename_component(own ${Java_JAVA_EXECUTABLE} REALPATH)
+  file(GLOB releases /usr/lib/jvm/*/release)
+  set(found "")
+  set(seen ${own})
+  foreach(release IN LISTS releases)
+    get_filename_component(home ${release} DIRECTORY)
+    get_filename_component(java ${home}/bin/java REALPATH)
+    if(NOT EXISTS ${java} OR java IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${java})
+    file(STRINGS ${release} version REGEX "^JAVA_VERSION=")
+    if(version MATCHES "^JAVA_VERSION=\"([0-9]+)")
+      if(CMAKE_MATCH_1 GREATER_EQUAL 17)
+        list(APPEND found ${CMAKE_MATCH_1} ${java})
+      endif()
+    endif()
+  endforeach()
+  set(${variable} ${found} PARENT_SCOPE)
 endfunction()

@@ -23,18 +23,28 @@
 namespace {
 
 std::atomic<bool> failNextAllocation{false};
+std::atomic<long> allocations{0};
+std::atomic<long> deallocations{0};
 
 }
 
 void* operator new(std::size_t size)
 {
     if (failNextAllocation.exchange(false)) throw std::bad_alloc();
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    if (void* p = std::malloc(size ? size : 1))
+    {
+        ++allocations;
+        return p;
+    }
     throw std::bad_alloc();
 }
 
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    if (p) ++deallocations;
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 using kelm::libvorlamanipulator::EditionManager;
 using kelm::libvorlamanipulator::Manipulator;
@@ -70,12 +80,19 @@ class RecordingJni
         RecordingJni& operator=(const RecordingJni&) = delete;
 
         std::vector<Call> calls;
-        bool refuseChars = false;  // the virtual machine cannot supply them
+        jstring refuseCharsOf = nullptr;      // the virtual machine cannot supply this string's characters
+        const char* refuseRaising = nullptr;  // and raises this exception class as it refuses
 
     private:
         static const char* JNICALL get(JNIEnv* env, jstring s, jboolean* isCopy)
         {
-            const char* chars = current->refuseChars ? nullptr : current->_original->GetStringUTFChars(env, s, isCopy);
+            const bool refuse = s == current->refuseCharsOf;
+            if (refuse && current->refuseRaising)
+            {
+                current->_original->ThrowNew(env, current->_original->FindClass(env, current->refuseRaising),
+                                             "raised by the virtual machine");
+            }
+            const char* chars = refuse ? nullptr : current->_original->GetStringUTFChars(env, s, isCopy);
             current->calls.push_back({Call::Get, s, chars, isCopy != nullptr});
             return chars;
         }
@@ -123,14 +140,56 @@ TEST_F(JniCallOrder, ANullStringAsksTheVirtualMachineNothing)
     EXPECT_TRUE(jni.calls.empty());
 }
 
-TEST_F(JniCallOrder, CharactersTheVirtualMachineCannotSupplyGiveTheEmptyStringAndNoRelease)
+// Characters the virtual machine cannot supply: nothing is released, an
+// OutOfMemoryError is pending (or the virtual machine's own exception, kept),
+// and the library is not called.
+TEST_F(JniCallOrder, CharactersTheVirtualMachineCannotSupplyRaiseOutOfMemoryErrorAndReleaseNothing)
 {
     jstring s = env->NewStringUTF("TrackballDragger");
     RecordingJni jni(env);
-    jni.refuseChars = true;
-    EXPECT_EQ(jnivorla::toStdString(env, s), "");
+    jni.refuseCharsOf = s;
+    EXPECT_THROW(jnivorla::toStdString(env, s), jnivorla::JavaExceptionPending);
     ASSERT_EQ(jni.calls.size(), 1u);
     EXPECT_EQ(jni.calls[0].kind, Call::Get);
+    EXPECT_EQ(jni.calls[0].string, s);
+    EXPECT_EQ(vorlatest::takeJavaException(env), "java.lang.OutOfMemoryError");
+
+    jni.refuseRaising = "java/lang/InternalError";
+    EXPECT_THROW(jnivorla::toStdString(env, s), jnivorla::JavaExceptionPending);
+    EXPECT_EQ(vorlatest::takeJavaException(env), "java.lang.InternalError");
+}
+
+TEST_F(JniCallOrder, NativesGivenCharactersTheVirtualMachineCannotSupplyCallNothing)
+{
+    jstring type = env->NewStringUTF("TabBoxDragger");
+    osg::ref_ptr<Manipulator> manipulator = new Manipulator("TrackballDragger");
+    osg::ref_ptr<EditionManager> manager = new EditionManager(nullptr);
+    manager->addNode(manipulator.get());
+    const auto handle = reinterpret_cast<jlong>(manipulator.get());
+    RecordingJni jni(env);
+    jni.refuseCharsOf = type;
+
+    const long allocated = allocations, freed = deallocations;
+    EXPECT_EQ(Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1createManipulator(env, cls, type), 0);
+    EXPECT_EQ(vorlatest::takeJavaException(env), "java.lang.OutOfMemoryError");
+    EXPECT_GE(allocations - allocated, 1) << "the storage is allocated first";
+    EXPECT_EQ(allocations - allocated, deallocations - freed) << "and freed again";
+
+    Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1setDraggerType(env, cls, handle, type);
+    EXPECT_EQ(vorlatest::takeJavaException(env), "java.lang.OutOfMemoryError");
+    Java_dravon_kelm_libvorla_manipulator_EditionManager_native_1changeDragger(
+        env, cls, reinterpret_cast<jlong>(manager.get()), type);
+    EXPECT_EQ(vorlatest::takeJavaException(env), "java.lang.OutOfMemoryError");
+
+    EXPECT_EQ(manipulator->getDraggerType(), "TrackballDragger");
+    EXPECT_EQ(manipulator->getNumChildren(), 2u) << "the dragger stays";
+    for (const Call& call : jni.calls)
+    {
+        if (call.string == type)
+        {
+            EXPECT_EQ(call.kind, Call::Get) << "nothing released";
+        }
+    }
 }
 
 TEST_F(JniCallOrder, AFailedCopyStillReleasesTheCharacters)

@@ -3,6 +3,8 @@
 // form "throw:<kind>" makes the operation that receives it throw, the type
 // "get:throw" makes getDraggerType() throw; group(), ungroup(), setActive(true)
 // and removeNodeAtPosition() of a negative position always throw.
+// "throw:bytes:<hex>" throws an exception whose what() is exactly those bytes,
+// "throw:null_what" one whose what() is null.
 
 #include <libvorlamanipulator/EditionManager>
 #include <libvorlamanipulator/Manipulator>
@@ -10,17 +12,40 @@
 
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace kelm {
 namespace libvorlamanipulator {
 
 namespace {
 
+// An exception whose message is any bytes a test chooses, or null.
+class ChosenMessage : public std::exception
+{
+    public:
+        explicit ChosenMessage(std::string bytes, bool null = false) : _bytes(std::move(bytes)), _null(null) {}
+        const char* what() const noexcept override { return _null ? nullptr : _bytes.c_str(); }
+
+    private:
+        std::string _bytes;
+        bool _null;
+};
+
+std::string fromHex(const std::string& hex)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
 void throwIfAsked(const std::string& text)
 {
+    static const std::string bytes = "throw:bytes:";
+    if (text.compare(0, bytes.size(), bytes) == 0) throw ChosenMessage(fromHex(text.substr(bytes.size())));
+    if (text == "throw:null_what") throw ChosenMessage("", true);
     if (text == "throw:bad_alloc") throw std::bad_alloc();
     if (text == "throw:runtime_error") throw std::runtime_error("thrown by the test double");
-    if (text == "throw:invalid_utf8") throw std::runtime_error("bad \xff byte and \xf0\x9f\x98\x80 four");
     if (text == "throw:int") throw 42;
 }
 

@@ -2,8 +2,15 @@ package dravon.kelm.libvorla.manipulator;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import java.nio.charset.StandardCharsets;
+import java.util.stream.Stream;
 import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.MethodSource;
+import org.junit.jupiter.params.provider.ValueSource;
 
 /** Run against the throwing test double of the manipulator library. */
 class ThrowingLibraryTest {
@@ -36,10 +43,62 @@ class ThrowingLibraryTest {
         assertEquals("thrown by the test double", e.getMessage());
     }
 
+    private static String hex(byte[] bytes) {
+        StringBuilder out = new StringBuilder();
+        for (byte b : bytes) out.append(String.format("%02x", b & 0xFF));
+        return out.toString();
+    }
+
+    private static String hex(String utf8) {
+        return hex(utf8.getBytes(StandardCharsets.UTF_8));
+    }
+
+    /** The message that reaches Java for a what() of exactly these bytes. */
+    private static String messageFor(String whatHex) {
+        return assertThrows(RuntimeException.class, () -> new Manipulator("throw:bytes:" + whatHex)).getMessage();
+    }
+
+    static Stream<Arguments> messages() {
+        return Stream.of(
+                Arguments.of("ascii", hex("plain text"), "plain text"),
+                Arguments.of("empty", "", ""),
+                Arguments.of("two and three bytes", hex("caf\u00e9 \u65e5\u672c"), "caf\u00e9 \u65e5\u672c"),
+                Arguments.of("four bytes become a surrogate pair", "f09f9880" + hex(" four"), "\uD83D\uDE00 four"),
+                Arguments.of("the highest code point", "f48fbfbf", "\uDBFF\uDFFF"),
+                Arguments.of("modified UTF-8 NUL passes", "61c08062", "a\u0000b"),
+                Arguments.of("three-byte surrogate passes", "eda080", "\uD800"),
+                Arguments.of("invalid byte", "61ff62", "a\uFFFDb"),
+                Arguments.of("cut sequence at the end", "61e282", "a\uFFFD\uFFFD"),
+                Arguments.of("continuation byte alone", "80", "\uFFFD"),
+                Arguments.of("overlong two bytes", "c0af", "\uFFFD\uFFFD"),
+                Arguments.of("overlong three bytes", "e080af", "\uFFFD\uFFFD\uFFFD"),
+                Arguments.of("overlong four bytes", "f08282ac", "\uFFFD\uFFFD\uFFFD\uFFFD"),
+                Arguments.of("above U+10FFFF", "f4908080", "\uFFFD\uFFFD\uFFFD\uFFFD"),
+                Arguments.of("four-byte lead with too few", "f09f98" + hex("x"), "\uFFFD\uFFFD\uFFFDx"),
+                Arguments.of("4000 bytes pass whole", hex("m".repeat(4000)), "m".repeat(4000)));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("messages")
+    void messagesReachJavaFaithfully(String name, String whatHex, String expected) {
+        assertEquals(expected, messageFor(whatHex));
+    }
+
+    @ParameterizedTest
+    @ValueSource(strings = {"x", "\u00e9", "\u20ac", "\uD83D\uDE00"})
+    void aMessageTooLongIsCutAtACharacterBoundaryWithAnEllipsis(String character) {
+        String what = character.repeat(20000);
+        String message = messageFor(hex(what));
+        assertTrue(message.endsWith("\u2026"), "ends with an ellipsis");
+        String kept = message.substring(0, message.length() - 1);
+        assertTrue(kept.length() > 1000, "most of what fits is kept");
+        assertEquals(character.repeat(kept.length() / character.length()), kept, "whole characters only");
+    }
+
     @Test
-    void messageBytesThatAreNotModifiedUtf8AreReplaced() {
-        RuntimeException e = assertThrows(RuntimeException.class, () -> new Manipulator("throw:invalid_utf8"));
-        assertEquals("bad ? byte and ???? four", e.getMessage());
+    void aNullWhatSaysThatAnUnknownExceptionOccurred() {
+        RuntimeException e = assertThrows(RuntimeException.class, () -> new Manipulator("throw:null_what"));
+        assertEquals(UNKNOWN, e.getMessage());
     }
 
     @Test
