@@ -3,19 +3,52 @@
 #include <osgManipulator/Dragger>
 #include <osgViewer/View>
 
+#include <atomic>
+
 namespace kelm {
 namespace libvorlamanipulator {
 
 struct ManipulatorHandler::Private
 {
+    // What setActive() asked for last, from whichever thread; the event
+    // thread alone reads it into 'active' and acts on the change.
+    std::atomic<bool> requested{true};
+
+    // Event-thread state only.
     bool active = true;
     osgManipulator::PointerInfo pointer;
     osg::observer_ptr<osgManipulator::Dragger> dragger;  // the one being dragged
 
-    void endDrag()
+    // Points the pointer at the event's position, with the hits of the push
+    // that started the drag, as the dragger expects for each event.
+    void aim(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa)
+    {
+        pointer._hitIter = pointer._hitList.begin();
+        if (auto* view = dynamic_cast<osgViewer::View*>(&aa)) pointer.setCamera(view->getCamera());
+        pointer.setMousePosition(ea.getX(), ea.getY());
+    }
+
+    // Forgets the drag once the dragger has had its release.
+    void forgetDrag()
     {
         dragger = nullptr;
         pointer.reset();
+    }
+
+    // Ends the drag in progress as the user's letting go would: the dragger
+    // gets a release at the event's position, so it leaves its pick colour
+    // and finishes its motion (its callbacks see the motion's last stage).
+    void endDrag(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa)
+    {
+        osg::ref_ptr<osgManipulator::Dragger> dragged;
+        if (dragger.lock(dragged))
+        {
+            osg::ref_ptr<osgGA::GUIEventAdapter> release = new osgGA::GUIEventAdapter(ea);
+            release->setEventType(osgGA::GUIEventAdapter::RELEASE);
+            aim(*release, aa);
+            dragged->handle(pointer, *release, aa);
+        }
+        forgetDrag();
     }
 };
 
@@ -28,18 +61,23 @@ ManipulatorHandler::~ManipulatorHandler() = default;
 
 void ManipulatorHandler::setActive(bool active)
 {
-    _private->active = active;
-    if (!active) _private->endDrag();
+    _private->requested.store(active, std::memory_order_release);
 }
 
 bool ManipulatorHandler::isActive() const
 {
-    return _private->active;
+    return _private->requested.load(std::memory_order_acquire);
 }
 
 bool ManipulatorHandler::handle(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa)
 {
     Private& p = *_private;
+    const bool requested = p.requested.load(std::memory_order_acquire);
+    if (requested != p.active)
+    {
+        p.active = requested;
+        if (!requested) p.endDrag(ea, aa);
+    }
     auto* view = dynamic_cast<osgViewer::View*>(&aa);
     if (!p.active || !view) return false;
 
@@ -47,7 +85,8 @@ bool ManipulatorHandler::handle(const osgGA::GUIEventAdapter& ea, osgGA::GUIActi
     {
         case osgGA::GUIEventAdapter::PUSH:
         {
-            p.endDrag();
+            // A press during a drag ends that drag first.
+            p.endDrag(ea, aa);
             osgUtil::LineSegmentIntersector::Intersections hits;
             if (!view->computeIntersections(ea, hits)) return false;
             p.pointer.setCamera(view->getCamera());
@@ -75,11 +114,9 @@ bool ManipulatorHandler::handle(const osgGA::GUIEventAdapter& ea, osgGA::GUIActi
         {
             osg::ref_ptr<osgManipulator::Dragger> dragger;
             if (!p.dragger.lock(dragger)) return false;
-            p.pointer._hitIter = p.pointer._hitList.begin();
-            p.pointer.setCamera(view->getCamera());
-            p.pointer.setMousePosition(ea.getX(), ea.getY());
+            p.aim(ea, aa);
             dragger->handle(p.pointer, ea, aa);
-            if (ea.getEventType() == osgGA::GUIEventAdapter::RELEASE) p.endDrag();
+            if (ea.getEventType() == osgGA::GUIEventAdapter::RELEASE) p.forgetDrag();
             return true;
         }
         default:

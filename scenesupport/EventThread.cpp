@@ -1,0 +1,58 @@
+// Natives of dravon.kelm.libvorla.scenesupport.EventThread: a viewer's event
+// thread for the tests, without a window, handing an event handler one drag
+// after another until it is stopped.
+
+#include "SyntheticDrags.h"
+
+#include <dravon_kelm_libvorla_scenesupport_EventThread.h>
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+namespace {
+
+class EventThread
+{
+    public:
+        EventThread(osgGA::GUIEventHandler* handler, osg::Node* scene) : _handler(handler)
+        {
+            vorlascenesupport::setUpView(*_view, scene);
+            _thread = std::thread([this] {
+                for (; !_stop; ++_drags) vorlascenesupport::dragAcrossTheMiddle(*_handler, *_view);
+            });
+        }
+
+        int stop()
+        {
+            _stop = true;
+            _thread.join();
+            return _drags;
+        }
+
+    private:
+        osg::ref_ptr<osgGA::GUIEventHandler> _handler;
+        osg::ref_ptr<osgViewer::View> _view = new osgViewer::View;
+        std::atomic<bool> _stop{false};
+        int _drags = 0;  // the thread's own until it is joined
+        std::thread _thread;
+};
+
+}
+
+extern "C" JNIEXPORT jlong JNICALL
+Java_dravon_kelm_libvorla_scenesupport_EventThread_start(JNIEnv*, jclass, jlong handler, jlong scene)
+{
+    auto* thread = new EventThread(reinterpret_cast<osgGA::GUIEventHandler*>(static_cast<std::uintptr_t>(handler)),
+                                   reinterpret_cast<osg::Node*>(static_cast<std::uintptr_t>(scene)));
+    return static_cast<jlong>(reinterpret_cast<std::intptr_t>(thread));
+}
+
+extern "C" JNIEXPORT jint JNICALL
+Java_dravon_kelm_libvorla_scenesupport_EventThread_stop(JNIEnv*, jclass, jlong thread)
+{
+    auto* running = reinterpret_cast<EventThread*>(static_cast<std::uintptr_t>(thread));
+    const int drags = running->stop();
+    delete running;
+    return drags;
+}

@@ -1,0 +1,84 @@
+// ManipulatorHandler::setActive() from one thread while another, the
+// viewer's event thread, hands the handler a stream of drags: run under
+// ThreadSanitizer, any unsynchronised access between the two is reported.
+// The view is not realized: the drags are synthetic events handed straight
+// to the handler, so no window is needed.
+
+#include <libvorlamanipulator/EditionManager>
+#include <libvorlamanipulator/Manipulator>
+#include <libvorlamanipulator/ManipulatorHandler>
+
+#include "SyntheticDrags.h"
+
+#include <gtest/gtest.h>
+
+#include <osg/Geode>
+#include <osg/MatrixTransform>
+#include <osg/ShapeDrawable>
+
+#include <atomic>
+#include <thread>
+
+using namespace kelm::libvorlamanipulator;
+
+namespace {
+
+class HandlerThreads : public ::testing::Test
+{
+    protected:
+        void SetUp() override
+        {
+            osg::ref_ptr<osg::Geode> box = new osg::Geode;
+            box->addDrawable(new osg::ShapeDrawable(new osg::Box(osg::Vec3(), 1.0f)));
+            manipulator = new Manipulator("TrackballDragger");
+            manipulator->addNode(box.get());
+            osg::ref_ptr<EditionManager> manager = new EditionManager(new osg::Group);
+            manager->addNode(manipulator.get());
+            handler = new ManipulatorHandler;
+
+            vorlascenesupport::setUpView(*view, manager.get());
+        }
+
+        void drag() { vorlascenesupport::dragAcrossTheMiddle(*handler, *view); }
+
+        osg::Matrixd selectionMatrix()
+        {
+            return static_cast<osg::MatrixTransform*>(manipulator->getSelection())->getMatrix();
+        }
+
+        osg::ref_ptr<osgViewer::View> view = new osgViewer::View;
+        osg::ref_ptr<Manipulator> manipulator;
+        osg::ref_ptr<ManipulatorHandler> handler;
+};
+
+TEST_F(HandlerThreads, TheEventsDragTheSelectionWithoutAWindow)
+{
+    drag();
+    EXPECT_FALSE(selectionMatrix().isIdentity());
+}
+
+TEST_F(HandlerThreads, SetActiveFromAnotherThreadWhileTheEventThreadDrags)
+{
+    std::atomic<bool> dragging{true};
+    std::thread userInterface([&] {
+        for (unsigned int i = 0; dragging; ++i)
+        {
+            handler->setActive(i % 2 == 1);
+            EXPECT_EQ(handler->isActive(), i % 2 == 1);
+            std::this_thread::yield();
+        }
+    });
+    std::thread events([&] {
+        for (int i = 0; i < 300; ++i) drag();
+        dragging = false;
+    });
+    events.join();
+    userInterface.join();
+
+    handler->setActive(true);
+    const osg::Matrixd before = selectionMatrix();
+    drag();
+    EXPECT_NE(selectionMatrix(), before) << "the handler still drags once switched on";
+}
+
+}
