@@ -6,7 +6,10 @@ package dravon.kelm.libvorla.manipulator;
  *
  * <p>Handles are native addresses in a {@code long}, as the rest of the binding
  * hands them out; 0 stands for no node. The native object holds one reference
- * for this Java object, which is not given back: its lifetime is the process's.
+ * for this Java object, which is not given back: its lifetime is the process's. *
+ * <p>Threads: one thread at a time may use an object, and the scene must not
+ * change while a viewer traverses it; the binding takes no locks, so distinct
+ * objects may be used from different threads at once.
  */
 public final class EditionManager {
     static {
