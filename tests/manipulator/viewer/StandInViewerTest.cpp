@@ -108,32 +108,15 @@ class StandInViewer : public ::testing::Test
             return *dynamic_cast<osgManipulator::Dragger*>(manipulator->getChild(1));
         }
 
-        // Presses on the middle of the window, where the trackball's sphere
-        // is, and drags sideways without letting go.
-        void pressAndDrag()
-        {
-            osgGA::EventQueue* events = window->getEventQueue();
-            const float x = kWidth / 2.0f, y = kHeight / 2.0f;
-            events->mouseMotion(x, y);
-            viewer.frame();
-            events->mouseButtonPress(x, y, 1);
-            viewer.frame();
-            for (int step = 1; step <= 3; ++step)
-            {
-                events->mouseMotion(x + 15.0f * step, y - 5.0f * step);
-                viewer.frame();
-            }
-        }
-
         osg::Matrixd selectionMatrix()
         {
             return static_cast<osg::MatrixTransform*>(manipulator->getSelection())->getMatrix();
         }
 
         // Presses on the middle of the window, where the trackball's sphere
-        // is, drags sideways and releases, a frame per event. Window events
-        // count y from the top, as X delivers them.
-        void dragAcrossTheDragger()
+        // is, and drags sideways without letting go, a frame per event.
+        // Window events count y from the top, as X delivers them.
+        void pressAndDrag(int steps = 3)
         {
             osgGA::EventQueue* events = window->getEventQueue();
             const float x = kWidth / 2.0f, y = kHeight / 2.0f;
@@ -141,12 +124,18 @@ class StandInViewer : public ::testing::Test
             viewer.frame();
             events->mouseButtonPress(x, y, 1);
             viewer.frame();
-            for (int step = 1; step <= 6; ++step)
+            for (int step = 1; step <= steps; ++step)
             {
                 events->mouseMotion(x + 15.0f * step, y - 5.0f * step);
                 viewer.frame();
             }
-            events->mouseButtonRelease(x + 90.0f, y - 30.0f, 1);
+        }
+
+        // The same drag, six moves long, and the release.
+        void dragAcrossTheDragger()
+        {
+            pressAndDrag(6);
+            window->getEventQueue()->mouseButtonRelease(kWidth / 2.0f + 90.0f, kHeight / 2.0f - 30.0f, 1);
             viewer.frame();
         }
 
