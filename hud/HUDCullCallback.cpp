@@ -31,36 +31,38 @@ void HUDCullCallback::operator()(osg::Node* node, osg::NodeVisitor* nv)
 {
     auto* cv = dynamic_cast<osgUtil::CullVisitor*>(nv);
     const osg::Viewport* viewport = cv ? cv->getViewport() : nullptr;
-    if (!viewport)
+    const auto width = viewport ? truncatedToInt32(viewport->width()) : std::nullopt;
+    const auto height = viewport ? truncatedToInt32(viewport->height()) : std::nullopt;
+    // The origin is not used, but a viewport whose origin is not finite is no
+    // viewport to lay pixels out in.
+    const bool finiteOrigin = viewport && std::isfinite(viewport->x()) && std::isfinite(viewport->y());
+    if (!width || !height || !finiteOrigin)
     {
         traverse(node, nv);
         return;
     }
 
-    const auto x = truncatedToInt32(viewport->x());
-    const auto y = truncatedToInt32(viewport->y());
-    const auto width = truncatedToInt32(viewport->width());
-    const auto height = truncatedToInt32(viewport->height());
+    // The pixels of the viewport in force, (0, 0) at its bottom-left corner,
+    // whatever its origin in the window.
+    const osg::Matrixd projection = osg::Matrixd::ortho2D(0.0, *width, 0.0, *height);
     auto* camera = static_cast<osg::Camera*>(node);
-    if (x && y && width && height)
-    {
-        camera->setProjectionMatrixAsOrtho2D(*x, *width, *y, *height);
-    }
+    camera->setProjectionMatrix(projection);
 
-    // The cull visitor pushed the camera's projection before calling us, so
-    // on the first frame, after a resize, or in a second view of another size
-    // the children would be drawn with the projection stored before. Draw
-    // them with the one just stored instead, and leave the visitor as found;
+    // The cull visitor pushed the camera's stored projection before calling
+    // us: the one stored before this cull, or, when another thread culls the
+    // same camera for a view of another size, the one it has just stored.
+    // Draw the children with this traversal's own projection instead, never
+    // read back from the camera, and leave the visitor as found;
     // popProjectionMatrix also clamps near and far as for the camera's own.
     const osg::RefMatrix* inForce = cv->getProjectionMatrix();
-    const bool stale = camera->getReferenceFrame() == osg::Transform::ABSOLUTE_RF &&
-                       inForce && *inForce != camera->getProjectionMatrix();
+    const bool stale = camera->getReferenceFrame() == osg::Transform::ABSOLUTE_RF && inForce &&
+                       *inForce != projection;
     if (!stale)
     {
         traverse(node, nv);
         return;
     }
-    cv->pushProjectionMatrix(new osg::RefMatrix(camera->getProjectionMatrix()));
+    cv->pushProjectionMatrix(new osg::RefMatrix(projection));
     traverse(node, nv);
     cv->popProjectionMatrix();
 }

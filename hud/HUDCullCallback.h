@@ -5,12 +5,13 @@
 
 /** Cull callback of CameraHUD (private to libvorlacore, not exported).
  *
- *  On a cull traversal it sets the camera's projection to
- *  ortho2D(x, width, y, height) of the cull stack's current viewport, each
- *  value truncated toward zero to a 32-bit integer; then it continues the
- *  traversal, whatever the visitor. It keeps no state, so one instance may
- *  serve any number of cameras, on any number of threads, as long as each
- *  camera is culled by one traversal at a time. */
+ *  On a cull traversal it builds ortho2D(0, width, 0, height) of the cull
+ *  stack's current viewport, width and height truncated toward zero to
+ *  32-bit integers, stores it on the camera and draws the children with it;
+ *  then it continues the traversal, whatever the visitor. It keeps no state
+ *  and never reads the stored projection back, so one instance may serve any
+ *  number of cameras, and one camera may be culled by several threads at
+ *  once, each traversal drawing with its own viewport's projection. */
 class HUDCullCallback : public osg::NodeCallback
 {
     public:

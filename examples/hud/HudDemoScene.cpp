@@ -37,6 +37,8 @@ osg::ref_ptr<osg::Geometry> rectangle(float left, float bottom, float width, flo
     return geometry;
 }
 
+}
+
 osg::ref_ptr<osg::Node> createModel()
 {
     osg::ref_ptr<osg::Geode> geode = new osg::Geode;
@@ -66,15 +68,14 @@ osg::ref_ptr<osg::Node> createOverlay()
     label->setText("HUD 240 x 96 px");
     geode->addDrawable(label.get());
 
-    // The overlay is drawn after the scene's opaque bin, and without depth or
-    // lighting, so that it lands on top of the model wherever they overlap.
+    // The HUD camera draws after the scene on its own: the overlay needs no
+    // render bin to land on top. Its layers (frame, fill, label) lie in one
+    // plane, so depth testing would hide each behind the one drawn before;
+    // off, they stack in drawing order. Flat colours want no lighting.
     osg::StateSet* state = geode->getOrCreateStateSet();
     state->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
     state->setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF);
-    state->setRenderBinDetails(11, "RenderBin");
     return geode;
-}
-
 }
 
 osg::ref_ptr<osg::Group> createScene()
@@ -90,11 +91,10 @@ osg::ref_ptr<osg::Group> createScene()
 
 void FrameCapture::operator()(osg::RenderInfo& renderInfo) const
 {
-    const osg::Viewport* viewport = renderInfo.getCurrentCamera()->getViewport();
+    // The whole window, which several cameras' viewports may share.
+    const osg::GraphicsContext::Traits* window = renderInfo.getState()->getGraphicsContext()->getTraits();
     osg::ref_ptr<osg::Image> image = new osg::Image;
-    image->readPixels(static_cast<int>(viewport->x()), static_cast<int>(viewport->y()),
-                      static_cast<int>(viewport->width()), static_cast<int>(viewport->height()),
-                      GL_RGBA, GL_UNSIGNED_BYTE);
+    image->readPixels(0, 0, window->width, window->height, GL_RGBA, GL_UNSIGNED_BYTE);
     OpenThreads::ScopedLock<OpenThreads::Mutex> lock(_mutex);
     _image = image;
 }

@@ -31,7 +31,13 @@ const osg::Vec4ub kBackground(25, 30, 60, 255);
  *  framed panel and a text label at fixed pixel positions. */
 osg::ref_ptr<osg::Group> createScene();
 
-/** Reads the colour buffer back after each frame that the camera draws. */
+/** The HUD's children alone: the framed panel and its label. */
+osg::ref_ptr<osg::Node> createOverlay();
+
+/** The lit 3D model alone. */
+osg::ref_ptr<osg::Node> createModel();
+
+/** Reads the whole window back after each frame that the camera draws. */
 class FrameCapture : public osg::Camera::DrawCallback
 {
     public:
