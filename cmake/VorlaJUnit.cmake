@@ -8,7 +8,9 @@ set(VORLA_JUNIT_COMPILE_JARS
   /usr/share/java/junit-jupiter-params.jar
   /usr/share/java/apiguardian-api.jar
   /usr/share/java/opentest4j.jar)
-set(VORLA_JNI_FAILURE "WARNING in native method|WARNING: JNI local refs|FATAL ERROR in native method")
+# JNI misuse, and the warning that JDK 24 and later print for a native library
+# loaded without native access enabled (a future JDK refuses it).
+set(VORLA_JNI_FAILURE "WARNING in native method|WARNING: JNI local refs|FATAL ERROR in native method|restricted method")
 
 if(VORLA_SANITIZER STREQUAL "address")
   # Instrumented libraries in an uninstrumented java: the sanitizer runtime
@@ -21,14 +23,45 @@ if(VORLA_SANITIZER STREQUAL "address")
   set(VORLA_JAVA_SANITIZER_ENV "LD_PRELOAD=${_vorla_libasan}:${_vorla_libstdcxx}" "ASAN_OPTIONS=detect_leaks=0")
 endif()
 
+# vorla_jdks(<variable>): "<feature version>;<java executable>" pairs, the
+# build's own JDK first, then every other JDK of version 17 or newer under
+# /usr/lib/jvm.
+function(vorla_jdks variable)
+  get_filename_component(own ${Java_JAVA_EXECUTABLE} REALPATH)
+  set(found ${Java_VERSION_MAJOR} ${Java_JAVA_EXECUTABLE})
+  set(seen ${own})
+  file(GLOB releases /usr/lib/jvm/*/release)
+  foreach(release IN LISTS releases)
+    get_filename_component(home ${release} DIRECTORY)
+    get_filename_component(java ${home}/bin/java REALPATH)
+    if(NOT EXISTS ${java} OR java IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${java})
+    file(STRINGS ${release} version REGEX "^JAVA_VERSION=")
+    if(version MATCHES "^JAVA_VERSION=\"([0-9]+)" AND CMAKE_MATCH_1 GREATER_EQUAL 17)
+      list(APPEND found ${CMAKE_MATCH_1} ${java})
+    endif()
+  endforeach()
+  set(${variable} ${found} PARENT_SCOPE)
+endfunction()
+
+vorla_jdks(VORLA_JDKS)
+set(_jdks ${VORLA_JDKS})
+set(_names "")
+while(_jdks)
+  list(POP_FRONT _jdks _version _java)
+  list(APPEND _names ${_version})
+endwhile()
+message(STATUS "JUnit suites run on JDK ${_names}")
+
 # vorla_add_junit_test(<name> CLASS <class> CLASSPATH <jar-or-target>...
 #                      LIBRARY_PATH <dir>... [ENVIRONMENT <var=value>...]
-#                      [JAVA <java executable>] [JVM_OPTIONS <option>...])
+#                      [JVM_OPTIONS <option>...] [PROPERTIES <property> <value>...])
+# adds the test <name>.jdk<version> for every JDK of vorla_jdks, each with
+# native access enabled (every JDK from 17 on knows the option).
 function(vorla_add_junit_test name)
-  cmake_parse_arguments(ARG "" "CLASS;JAVA" "CLASSPATH;LIBRARY_PATH;ENVIRONMENT;JVM_OPTIONS" ${ARGN})
-  if(NOT ARG_JAVA)
-    set(ARG_JAVA ${Java_JAVA_EXECUTABLE})
-  endif()
+  cmake_parse_arguments(ARG "" "CLASS" "CLASSPATH;LIBRARY_PATH;ENVIRONMENT;JVM_OPTIONS;PROPERTIES" ${ARGN})
   set(classpath "")
   foreach(entry IN LISTS ARG_CLASSPATH)
     if(TARGET ${entry})
@@ -38,38 +71,18 @@ function(vorla_add_junit_test name)
   endforeach()
   string(REPLACE ";" ":" classpath "${classpath}")
   string(REPLACE ";" ":" libraryPath "${ARG_LIBRARY_PATH}")
-  add_test(NAME ${name}
-    COMMAND ${ARG_JAVA} -Xcheck:jni -XX:+DisplayVMOutputToStderr ${ARG_JVM_OPTIONS}
-            -Djava.library.path=${libraryPath}
-            -jar ${VORLA_JUNIT_CONSOLE} --disable-banner --disable-ansi-colors --details=tree
-            --fail-if-no-tests --class-path ${classpath} --select-class ${ARG_CLASS})
-  set_tests_properties(${name} PROPERTIES
-    LABELS java
-    FAIL_REGULAR_EXPRESSION "${VORLA_JNI_FAILURE}"
-    ENVIRONMENT "${ARG_ENVIRONMENT};${VORLA_JAVA_SANITIZER_ENV}")
-endfunction()
-
-# vorla_other_jdks(<variable>): the java executables of the JDKs of version 17
-# or newer under /usr/lib/jvm other than the one the build uses, each as
-# "<feature version>;<java>" pairs flattened into one list.
-function(vorla_other_jdks variable)
-  get_filename_component(own ${Java_JAVA_EXECUTABLE} REALPATH)
-  file(GLOB releases /usr/lib/jvm/*/release)
-  set(found "")
-  set(seen ${own})
-  foreach(release IN LISTS releases)
-    get_filename_component(home ${release} DIRECTORY)
-    get_filename_component(java ${home}/bin/java REALPATH)
-    if(NOT EXISTS ${java} OR java IN_LIST seen)
-      continue()
-    endif()
-    list(APPEND seen ${java})
-    file(STRINGS ${release} version REGEX "^JAVA_VERSION=")
-    if(version MATCHES "^JAVA_VERSION=\"([0-9]+)")
-      if(CMAKE_MATCH_1 GREATER_EQUAL 17)
-        list(APPEND found ${CMAKE_MATCH_1} ${java})
-      endif()
-    endif()
-  endforeach()
-  set(${variable} ${found} PARENT_SCOPE)
+  set(jdks ${VORLA_JDKS})
+  while(jdks)
+    list(POP_FRONT jdks version java)
+    add_test(NAME ${name}.jdk${version}
+      COMMAND ${java} -Xcheck:jni -XX:+DisplayVMOutputToStderr --enable-native-access=ALL-UNNAMED
+              ${ARG_JVM_OPTIONS} -Djava.library.path=${libraryPath}
+              -jar ${VORLA_JUNIT_CONSOLE} --disable-banner --disable-ansi-colors --details=tree
+              --fail-if-no-tests --class-path ${classpath} --select-class ${ARG_CLASS})
+    set_tests_properties(${name}.jdk${version} PROPERTIES
+      LABELS java
+      FAIL_REGULAR_EXPRESSION "${VORLA_JNI_FAILURE}"
+      ENVIRONMENT "${ARG_ENVIRONMENT};${VORLA_JAVA_SANITIZER_ENV}"
+      ${ARG_PROPERTIES})
+  endwhile()
 endfunction()

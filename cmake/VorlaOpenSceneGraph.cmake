@@ -2,34 +2,38 @@
 # imported target, OSG::<name>, so that targets link what they use and no more.
 # Installed beside the package configuration, which includes it for consumers
 # and asks only for what the installed libraries link publicly.
+#
+# The search runs inside a function, so FindOpenSceneGraph's variables
+# (OPENSCENEGRAPH_LIBRARIES and the rest) stay out of the caller's scope and
+# a consumer's own find_package(OpenSceneGraph) is left as it was.
 
-if(CMAKE_FIND_PACKAGE_NAME STREQUAL "vorla")
-  set(_vorla_osg_components osg osgGA)
-  include(CMakeFindDependencyMacro)
-  find_dependency(OpenSceneGraph 3.6 COMPONENTS ${_vorla_osg_components})
-else()
-  set(_vorla_osg_components osg osgUtil osgGA osgDB osgText osgViewer osgManipulator)
-  find_package(OpenSceneGraph 3.6 REQUIRED COMPONENTS ${_vorla_osg_components})
-endif()
-
-if(NOT TARGET OSG::OpenThreads)
-  add_library(OSG::OpenThreads UNKNOWN IMPORTED)
-  set_target_properties(OSG::OpenThreads PROPERTIES
-    IMPORTED_LOCATION "${OPENTHREADS_LIBRARY}"
-    INTERFACE_INCLUDE_DIRECTORIES "${OPENTHREADS_INCLUDE_DIR}")
-endif()
-foreach(_c IN LISTS _vorla_osg_components)
-  string(TOUPPER ${_c} _C)
-  if(NOT TARGET OSG::${_c})
-    add_library(OSG::${_c} UNKNOWN IMPORTED)
-    set_target_properties(OSG::${_c} PROPERTIES
-      IMPORTED_LOCATION "${${_C}_LIBRARY}"
-      INTERFACE_INCLUDE_DIRECTORIES "${${_C}_INCLUDE_DIR}")
-    # Every OpenSceneGraph library builds on osg, and osg on OpenThreads.
-    if(_c STREQUAL "osg")
-      set_property(TARGET OSG::osg PROPERTY INTERFACE_LINK_LIBRARIES OSG::OpenThreads)
-    else()
-      set_property(TARGET OSG::${_c} PROPERTY INTERFACE_LINK_LIBRARIES OSG::osg)
-    endif()
+# vorla_import_openscenegraph(<found-variable> <component>...)
+function(vorla_import_openscenegraph found)
+  find_package(OpenSceneGraph 3.6 QUIET COMPONENTS ${ARGN})
+  if(NOT OPENSCENEGRAPH_FOUND)
+    set(${found} FALSE PARENT_SCOPE)
+    return()
   endif()
-endforeach()
+  if(NOT TARGET OSG::OpenThreads)
+    add_library(OSG::OpenThreads UNKNOWN IMPORTED)
+    set_target_properties(OSG::OpenThreads PROPERTIES
+      IMPORTED_LOCATION "${OPENTHREADS_LIBRARY}"
+      INTERFACE_INCLUDE_DIRECTORIES "${OPENTHREADS_INCLUDE_DIR}")
+  endif()
+  foreach(component IN LISTS ARGN)
+    string(TOUPPER ${component} upper)
+    if(NOT TARGET OSG::${component})
+      add_library(OSG::${component} UNKNOWN IMPORTED)
+      set_target_properties(OSG::${component} PROPERTIES
+        IMPORTED_LOCATION "${${upper}_LIBRARY}"
+        INTERFACE_INCLUDE_DIRECTORIES "${${upper}_INCLUDE_DIR}")
+      # Every OpenSceneGraph library builds on osg, and osg on OpenThreads.
+      if(component STREQUAL "osg")
+        set_property(TARGET OSG::osg PROPERTY INTERFACE_LINK_LIBRARIES OSG::OpenThreads)
+      else()
+        set_property(TARGET OSG::${component} PROPERTY INTERFACE_LINK_LIBRARIES OSG::osg)
+      endif()
+    endif()
+  endforeach()
+  set(${found} TRUE PARENT_SCOPE)
+endfunction()

@@ -12,7 +12,7 @@ configure_package_config_file(cmake/vorlaConfig.cmake.in
   ${PROJECT_BINARY_DIR}/vorlaConfig.cmake
   INSTALL_DESTINATION ${VORLA_INSTALL_CMAKEDIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/vorlaConfigVersion.cmake
-  COMPATIBILITY SameMajorVersion)
+  COMPATIBILITY SameMinorVersion)  # while the major version is 0, a minor release may break
 install(FILES
   ${PROJECT_BINARY_DIR}/vorlaConfig.cmake
   ${PROJECT_BINARY_DIR}/vorlaConfigVersion.cmake

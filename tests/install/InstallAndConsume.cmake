@@ -1,3 +1,7 @@
+# A scratch folder outside the build tree, so that nothing the programs are
+# given can point into it by accident.
+string(MD5 _key "${BUILD_DIR}")
+set(WORK_DIR /tmp/vorla-install-${_key})
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 
@@ -14,8 +18,57 @@ run(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE} -B ${WORK_DIR}/build -G ${GENERATOR}
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run(${WORK_DIR}/build/consumer)
 
-# The installed bridge finds the installed manipulator library beside it.
-execute_process(COMMAND ldd ${prefix}/lib/libjnivorlamanipulator.so OUTPUT_VARIABLE deps)
-if(NOT deps MATCHES "libvorlamanipulator.so.0 => ${prefix}/lib/")
-  message(FATAL_ERROR "the installed bridge does not find the manipulator library beside it:\n${deps}")
+# The installed bridge, in lib/jni, finds the installed manipulator library in lib.
+set(jni ${prefix}/lib/jni)
+file(READ ${WORK_DIR}/build/bridge.txt bridge)
+if(NOT bridge STREQUAL "${jni}/libjnivorlamanipulator.so")
+  message(FATAL_ERROR "vorla::jnivorlamanipulator is ${bridge}, not the installed bridge")
 endif()
+execute_process(COMMAND ldd ${jni}/libjnivorlamanipulator.so OUTPUT_VARIABLE deps)
+if(NOT deps MATCHES "libvorlamanipulator.so.0 => ${prefix}/lib/")
+  message(FATAL_ERROR "the installed bridge does not find the manipulator library:\n${deps}")
+endif()
+
+# A Java program compiled against the installed jar alone, and run with the
+# installed tree alone: with the library property, then with java.library.path.
+set(jar ${prefix}/share/java/vorla-manipulator.jar)
+foreach(installed ${jar} ${prefix}/share/java/vorla-manipulator-${VERSION}.jar
+        ${prefix}/share/doc/vorla/javadoc/index.html)
+  if(NOT EXISTS ${installed})
+    message(FATAL_ERROR "not installed: ${installed}")
+  endif()
+endforeach()
+
+# Runs a command that must not name anything in the build tree.
+function(run_installed output)
+  string(FIND "${ARGN}" "${BUILD_DIR}" inBuild)
+  if(NOT inBuild EQUAL -1)
+    message(FATAL_ERROR "a command names the build tree: ${ARGN}")
+  endif()
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(${output} "${out}" PARENT_SCOPE)
+  set(${output}_ERROR "${err}" PARENT_SCOPE)
+  set(${output}_RESULT ${rc} PARENT_SCOPE)
+endfunction()
+
+run_installed(compiled ${JAVAC} -d ${WORK_DIR}/classes -cp ${jar} ${JAVA_SOURCE}/Consumer.java)
+if(NOT compiled_RESULT EQUAL 0)
+  message(FATAL_ERROR "javac against the installed jar failed:\n${compiled_ERROR}")
+endif()
+set(expected "children 3\ngrouped 2\nungrouped 3\ntype 0054 0061 0062 00E9 65E5 D83D DE00\n")
+set(java ${JAVA} -Xcheck:jni --enable-native-access=ALL-UNNAMED -cp ${jar}:${WORK_DIR}/classes)
+foreach(where "-Ddravon.kelm.libvorla.library.path=${jni}" "-Djava.library.path=${jni}")
+  run_installed(ran ${java} ${where} Consumer)
+  if(NOT ran_RESULT EQUAL 0 OR NOT ran STREQUAL expected OR ran_ERROR MATCHES "WARNING")
+    message(FATAL_ERROR "the Java program (${where}) printed:\n${ran}${ran_ERROR}\ninstead of:\n${expected}")
+  endif()
+  message(STATUS "Java program with ${where}: ok")
+endforeach()
+
+# Without either, the error says what to set.
+run_installed(ran ${java} Consumer)
+if(ran_RESULT EQUAL 0 OR NOT ran_ERROR MATCHES "UnsatisfiedLinkError: could not find libjnivorlamanipulator.so.*-Ddravon.kelm.libvorla.library.path=")
+  message(FATAL_ERROR "a failed load does not say what to set:\n${ran_ERROR}")
+endif()
+
+file(REMOVE_RECURSE ${WORK_DIR})

@@ -4,12 +4,23 @@ package dravon.kelm.libvorla.manipulator;
  * An editing session over a scene: the scene and the groups being edited in it
  * (usually {@link Manipulator}s), under one native node to put in a viewer.
  *
- * <p>Handles are native addresses in a {@code long}, as the rest of the binding
- * hands them out; 0 stands for no node. The native object holds one reference
- * for this Java object, which is not given back: its lifetime is the process's. *
- * <p>Threads: one thread at a time may use an object, and the scene must not
+ * <p>Lifetime: the constructor hands out one reference on the native object,
+ * which these classes never give back (the binding's node classes own it);
+ * the object lives as long as that reference, so keep it while a viewer or a
+ * scene uses the manager.
+ *
+ * <p>Handles: native objects travel as handles, their address in a
+ * {@code long}, as the rest of the binding hands them out; 0 stands for no
+ * node. A handle passed in is borrowed: no reference is taken on it or given
+ * back, and the object must be alive.
+ *
+ * <p>Threads: one thread at a time may use a manager, and its scene must not
  * change while a viewer traverses it; the binding takes no locks, so distinct
  * objects may be used from different threads at once.
+ *
+ * <p>Errors: a failure in the native library reaches the caller as an
+ * exception: {@link OutOfMemoryError} when memory runs out (a string the
+ * virtual machine cannot copy included), {@link RuntimeException} otherwise.
  */
 public final class EditionManager {
     static {
@@ -18,38 +29,97 @@ public final class EditionManager {
 
     private final long handle;
 
-    /** A manager for the scene of that handle (0 for none). */
+    /**
+     * Creates a manager for a scene.
+     *
+     * @param scene the handle of the scene's {@code osg::Node}, or 0 for none
+     */
     public EditionManager(long scene) {
         handle = native_createEditionManager(scene);
     }
 
-    /** The handle of the native manager, which is also an {@code osg::Group}. */
+    /**
+     * The handle of the native manager, which is also an {@code osg::Group} to
+     * put in a viewer; it carries the reference that the constructor took.
+     *
+     * @return the handle, never 0 for a manager that was created
+     */
     public long getHandle() { return handle; }
 
-    /** The handle of the scene, or 0; no reference comes with it. */
+    /**
+     * The scene.
+     *
+     * @return the handle of the scene, or 0 for none; no reference comes with it
+     */
     public long getScene() { return native_getScene(handle); }
 
+    /**
+     * Replaces the scene; the edited groups stay. A node that would make a
+     * cycle (the manager itself or a group above it) is ignored.
+     *
+     * @param scene the handle of the new scene's {@code osg::Node}, or 0 to remove it
+     */
     public void setScene(long scene) { native_setScene(handle, scene); }
 
-    /** Adds an edited group, given by the handle of an {@code osg::Group}. */
+    /**
+     * Adds an edited group. 0, the scene, a group already edited, or one that
+     * would make a cycle is ignored.
+     *
+     * @param group the handle of an {@code osg::Group}, usually a manipulator's
+     */
     public void addNode(long group) { native_addNode(handle, group); }
 
+    /**
+     * Adds a manipulator as an edited group, as {@link #addNode(long)} does.
+     *
+     * @param manipulator the manipulator; not null
+     */
     public void addNode(Manipulator manipulator) { native_addNode(handle, manipulator.getHandle()); }
 
+    /**
+     * Removes an edited group, if it is one; the scene is never removed so.
+     *
+     * @param node the handle of the node to remove, or 0 (ignored)
+     */
     public void removeNode(long node) { native_removeNode(handle, node); }
 
+    /**
+     * Removes a manipulator from the edited groups, as {@link #removeNode(long)} does.
+     *
+     * @param manipulator the manipulator; not null
+     */
     public void removeNode(Manipulator manipulator) { native_removeNode(handle, manipulator.getHandle()); }
 
+    /** Removes every edited group; the scene stays. */
     public void removeAllNodes() { native_removeAllNodes(handle); }
 
-    /** Gives every edited manipulator a dragger of that type. */
+    /**
+     * Gives every edited manipulator a dragger of that type; the scene is left
+     * alone, whatever its class.
+     *
+     * @param type the dragger type, such as {@code "TrackballDragger"}; null stands
+     *     for {@code ""}, which gives no dragger
+     */
     public void changeDragger(String type) { native_changeDragger(handle, type); }
 
+    /**
+     * Merges the edited manipulators, when there are two or more, into one with
+     * the dragger type of the first; every node keeps where it was moved to.
+     */
     public void group() { native_group(handle); }
 
+    /**
+     * Splits each edited manipulator that holds several nodes into one
+     * manipulator per node, with the same dragger type and placement.
+     */
     public void ungroup() { native_ungroup(handle); }
 
-    /** The number of the manager's own children: the scene, if any, and the edited groups. */
+    /**
+     * The number of the manager's own children: the scene, if any, and the
+     * edited groups.
+     *
+     * @return the child count
+     */
     public int getNumChildren() { return native_getNumChildren(handle); }
 
     static native long native_createEditionManager(long scene);

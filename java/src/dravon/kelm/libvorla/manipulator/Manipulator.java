@@ -4,12 +4,30 @@ package dravon.kelm.libvorla.manipulator;
  * Nodes moved together by a dragger of a named type, such as
  * {@code "TranslateAxisDragger"} or {@code "TrackballDragger"}.
  *
- * <p>The nodes are kept, in order, in the selection group; positions count them
- * from 0. The native object holds one reference for this Java object, which is
- * not given back: its lifetime is the process's. *
- * <p>Threads: one thread at a time may use an object, and the scene must not
- * change while a viewer traverses it; the binding takes no locks, so distinct
- * objects may be used from different threads at once.
+ * <p>Lifetime: the constructor and each {@link #getSelection()} hand out one
+ * reference on a native object, which these classes never give back (the
+ * binding's node classes own it); the object lives as long as that reference.
+ *
+ * <p>Handles: native objects travel as handles, their address in a
+ * {@code long}, as the rest of the binding hands them out; 0 stands for no
+ * node. A handle passed in is borrowed: no reference is taken on it or given
+ * back, and the object must be alive.
+ *
+ * <p>The nodes are kept, in order, in the selection group; positions count
+ * them from 0, and positions with no node are ignored. A node that would make
+ * a cycle in the scene graph (the manipulator, its selection, or a group above
+ * them) is ignored as 0 is. Strings travel as the virtual machine's modified
+ * UTF-8, byte for byte, both ways.
+ *
+ * <p>Threads: one thread at a time may use a manipulator, and its scene must
+ * not change while a viewer traverses it; the binding takes no locks, so
+ * distinct objects may be used from different threads at once.
+ *
+ * <p>Errors: a failure in the native library reaches the caller as an
+ * exception: {@link OutOfMemoryError} when memory runs out (a string the
+ * virtual machine cannot copy included), {@link IllegalArgumentException} for
+ * a string longer than the virtual machine can copy, {@link RuntimeException}
+ * otherwise. A call that throws changes nothing.
  */
 public final class Manipulator {
     static {
@@ -18,32 +36,85 @@ public final class Manipulator {
 
     private final long handle;
 
-    /** A manipulator with a dragger of that type; null stands for "". */
+    /**
+     * Creates a manipulator with no nodes and a dragger of that type.
+     *
+     * @param draggerType the dragger type; an unknown name is kept and gives no
+     *     dragger, and null stands for {@code ""}
+     */
     public Manipulator(String draggerType) {
         handle = native_createManipulator(draggerType);
     }
 
-    /** The handle of the native manipulator, which is also an {@code osg::Group}. */
+    /**
+     * The handle of the native manipulator, which is also an {@code osg::Group};
+     * it carries the reference that the constructor took.
+     *
+     * @return the handle, never 0 for a manipulator that was created
+     */
     public long getHandle() { return handle; }
 
+    /**
+     * Adds a node to the selection; 0, a node already there, or one that would
+     * make a cycle is ignored.
+     *
+     * @param node the handle of an {@code osg::Node}
+     */
     public void addNode(long node) { native_addNode(handle, node); }
 
+    /**
+     * Removes a node from the selection, if it is there.
+     *
+     * @param node the handle of an {@code osg::Node}, or 0 (ignored)
+     */
     public void removeNode(long node) { native_removeNode(handle, node); }
 
+    /**
+     * Removes the node at that position of the selection, if there is one.
+     *
+     * @param position the position, from 0
+     */
     public void removeNodeAtPosition(int position) { native_removeNodeAtPosition(handle, position); }
 
+    /**
+     * Puts a node in place of the one at that position of the selection;
+     * ignored for 0, a position with no node, or a node that would make a cycle.
+     *
+     * @param position the position, from 0
+     * @param node the handle of an {@code osg::Node}
+     */
     public void setChild(int position, long node) { native_setChild(handle, position, node); }
 
+    /**
+     * Replaces the dragger by one of the new type; the nodes and where they
+     * were moved to stay.
+     *
+     * @param type the dragger type; an unknown name is kept and gives no
+     *     dragger, and null stands for {@code ""}
+     */
     public void setDraggerType(String type) { native_setDraggerType(handle, type); }
 
+    /**
+     * The dragger type as it was last given.
+     *
+     * @return the type, equal to the string given (null comes back as {@code ""})
+     */
     public String getDraggerType() { return native_getDraggerType(handle); }
 
-    /** The number of the manipulator's own children (its selection and its dragger). */
+    /**
+     * The number of the manipulator's own children: its selection and, for a
+     * known type, its dragger.
+     *
+     * @return the child count
+     */
     public int getNumChildren() { return native_getNumChildren(handle); }
 
     /**
-     * The handle of the selection group, which holds the nodes; each call hands
-     * the caller one reference on it, for the binding's node wrappers to own.
+     * The selection group, which holds the nodes. Each call hands the caller
+     * one reference on it, which these classes never give back: wrap it in the
+     * binding's node class, which owns it.
+     *
+     * @return the handle of the selection's {@code osg::Group}, never 0
      */
     public long getSelection() { return native_getSelection(handle); }
 

@@ -17,9 +17,9 @@ import java.util.stream.Stream;
  * test instead of killing the test runner.
  */
 final class ChildJvm {
-    /** What HotSpot prints when -Xcheck:jni finds misuse. */
-    static final Pattern JNI_WARNING =
-            Pattern.compile("WARNING in native method|WARNING: JNI local refs|FATAL ERROR in native method");
+    /** What HotSpot prints when -Xcheck:jni finds misuse, or for native access not enabled. */
+    static final Pattern JNI_WARNING = Pattern.compile(
+            "WARNING in native method|WARNING: JNI local refs|FATAL ERROR in native method|restricted method");
 
     record Result(int exitCode, String output) {
         boolean jniWarned() { return JNI_WARNING.matcher(output).find(); }
@@ -32,6 +32,7 @@ final class ChildJvm {
         List<String> command = new ArrayList<>();
         command.add(Paths.get(System.getProperty("java.home"), "bin", "java").toString());
         command.add("-Xcheck:jni");
+        command.add("--enable-native-access=ALL-UNNAMED");
         command.add("-XX:+DisplayVMOutputToStderr");
         command.add("-Djava.library.path=" + System.getProperty("java.library.path"));
         command.addAll(jvmOptions);
