@@ -2,13 +2,15 @@
 // without -Xcheck:jni, as applications run): string marshalling both ways,
 // object creation and a plain handle call.
 
+#include "EmbeddedJvm.h"
+#include "JniSupport.h"
+
 #include <dravon_kelm_libvorla_manipulator_Manipulator.h>
 
 #include <libvorlamanipulator/Manipulator>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -16,15 +18,9 @@ namespace {
 
 JNIEnv* env()
 {
-    static JNIEnv* created = [] {
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_10;
-        JavaVM* vm = nullptr;
-        JNIEnv* e = nullptr;
-        if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&e), &args) != JNI_OK) std::abort();
-        return e;
-    }();
-    return created;
+    JNIEnv* e = vorlajvm::startJvm(false);
+    if (!e) std::abort();
+    return e;
 }
 
 using kelm::libvorlamanipulator::Manipulator;
@@ -33,7 +29,7 @@ void SetDraggerType(benchmark::State& state)
 {
     JNIEnv* e = env();
     osg::ref_ptr<Manipulator> m = new Manipulator("");
-    const jlong handle = static_cast<jlong>(reinterpret_cast<std::intptr_t>(m.get()));
+    const jlong handle = jnivorla::toHandle(m.get());
     jstring type = e->NewStringUTF(std::string(static_cast<std::size_t>(state.range(0)), 'x').c_str());
     for (auto _ : state)
     {
@@ -47,7 +43,7 @@ void GetDraggerType(benchmark::State& state)
 {
     JNIEnv* e = env();
     osg::ref_ptr<Manipulator> m = new Manipulator(std::string(static_cast<std::size_t>(state.range(0)), 'x'));
-    const jlong handle = static_cast<jlong>(reinterpret_cast<std::intptr_t>(m.get()));
+    const jlong handle = jnivorla::toHandle(m.get());
     for (auto _ : state)
     {
         jstring back = Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1getDraggerType(e, nullptr, handle);
@@ -63,7 +59,7 @@ void CreateManipulator(benchmark::State& state)
     for (auto _ : state)
     {
         const jlong handle = Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1createManipulator(e, nullptr, type);
-        reinterpret_cast<Manipulator*>(static_cast<std::intptr_t>(handle))->unref();
+        jnivorla::fromHandle<Manipulator>(handle)->unref();
     }
     e->DeleteLocalRef(type);
 }
@@ -73,7 +69,7 @@ void GetNumChildren(benchmark::State& state)
 {
     JNIEnv* e = env();
     osg::ref_ptr<Manipulator> m = new Manipulator("");
-    const jlong handle = static_cast<jlong>(reinterpret_cast<std::intptr_t>(m.get()));
+    const jlong handle = jnivorla::toHandle(m.get());
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1getNumChildren(e, nullptr, handle));

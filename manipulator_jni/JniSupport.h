@@ -196,18 +196,50 @@ inline void throwCurrentAsJava(JNIEnv* env) noexcept
 
 }
 
-/** Gives a string's characters back to the virtual machine when it goes out
- *  of scope, so that no path, a failed copy included, keeps them. */
+/** The modified UTF-8 characters of a Java string, held from construction
+ *  to destruction: got with GetStringUTFChars (not asking whether the
+ *  virtual machine copied), given back with ReleaseStringUTFChars, so that
+ *  no path, a failed copy included, keeps them. Holds nothing for a null
+ *  string or when the virtual machine cannot supply them; c_str() is then
+ *  null and nothing is released. Move-only. */
 class ScopedUtfChars
 {
     public:
-        ScopedUtfChars(JNIEnv* env, jstring string, const char* chars) noexcept
-            : _env(env), _string(string), _chars(chars) {}
-        ~ScopedUtfChars() { _env->ReleaseStringUTFChars(_string, _chars); }
+        ScopedUtfChars(JNIEnv* env, jstring string) noexcept
+            : _env(env), _string(string), _chars(string ? env->GetStringUTFChars(string, nullptr) : nullptr)
+        {
+        }
+        ScopedUtfChars(ScopedUtfChars&& other) noexcept
+            : _env(other._env), _string(other._string), _chars(other._chars)
+        {
+            other._chars = nullptr;
+        }
+        ScopedUtfChars& operator=(ScopedUtfChars&& other) noexcept
+        {
+            if (this != &other)
+            {
+                release();
+                _env = other._env;
+                _string = other._string;
+                _chars = other._chars;
+                other._chars = nullptr;
+            }
+            return *this;
+        }
         ScopedUtfChars(const ScopedUtfChars&) = delete;
         ScopedUtfChars& operator=(const ScopedUtfChars&) = delete;
+        ~ScopedUtfChars() { release(); }
+
+        /** The characters, zero-terminated; null when none are held. */
+        const char* c_str() const noexcept { return _chars; }
 
     private:
+        void release() noexcept
+        {
+            if (_chars) _env->ReleaseStringUTFChars(_string, _chars);
+            _chars = nullptr;
+        }
+
         JNIEnv* _env;
         jstring _string;
         const char* _chars;
@@ -225,16 +257,15 @@ class ScopedUtfChars
 inline std::string toStdString(JNIEnv* env, jstring string)
 {
     if (!string) return std::string();
-    const char* chars = env->GetStringUTFChars(string, nullptr);
-    if (!chars)
-    {
-        detail::throwNew(env, "java/lang/OutOfMemoryError", "no memory to copy a Java string's characters");
-        throw JavaExceptionPending{};
-    }
     std::string copy;
     {
-        ScopedUtfChars release(env, string, chars);
-        copy.assign(chars);
+        ScopedUtfChars chars(env, string);
+        if (!chars.c_str())
+        {
+            detail::throwNew(env, "java/lang/OutOfMemoryError", "no memory to copy a Java string's characters");
+            throw JavaExceptionPending{};
+        }
+        copy.assign(chars.c_str());
     }
     if (copy.size() > detail::kLongestCopyNeverCut) detail::throwIfCut(env, string, copy.size());
     return copy;

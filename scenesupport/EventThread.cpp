@@ -2,12 +2,12 @@
 // thread for the tests, without a window, handing an event handler one drag
 // after another until it is stopped.
 
+#include "JniSupport.h"
 #include "SyntheticDrags.h"
 
 #include <dravon_kelm_libvorla_scenesupport_EventThread.h>
 
 #include <atomic>
-#include <cstdint>
 #include <thread>
 
 namespace {
@@ -43,15 +43,14 @@ class EventThread
 extern "C" JNIEXPORT jlong JNICALL
 Java_dravon_kelm_libvorla_scenesupport_EventThread_start(JNIEnv*, jclass, jlong handler, jlong scene)
 {
-    auto* thread = new EventThread(reinterpret_cast<osgGA::GUIEventHandler*>(static_cast<std::uintptr_t>(handler)),
-                                   reinterpret_cast<osg::Node*>(static_cast<std::uintptr_t>(scene)));
-    return static_cast<jlong>(reinterpret_cast<std::intptr_t>(thread));
+    return jnivorla::toHandle(new EventThread(jnivorla::fromHandle<osgGA::GUIEventHandler>(handler),
+                                              jnivorla::fromHandle<osg::Node>(scene)));
 }
 
 extern "C" JNIEXPORT jint JNICALL
 Java_dravon_kelm_libvorla_scenesupport_EventThread_stop(JNIEnv*, jclass, jlong thread)
 {
-    auto* running = reinterpret_cast<EventThread*>(static_cast<std::uintptr_t>(thread));
+    auto* running = jnivorla::fromHandle<EventThread>(thread);
     const int drags = running->stop();
     delete running;
     return drags;

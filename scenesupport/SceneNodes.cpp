@@ -1,26 +1,18 @@
 // Natives of dravon.kelm.libvorla.scenesupport.SceneNodes: scene nodes for
 // the tests and examples of the manipulator bridge.
 
+#include "JniSupport.h"
+
 #include <dravon_kelm_libvorla_scenesupport_SceneNodes.h>
 
 #include <osg/Geode>
 #include <osg/MatrixTransform>
 #include <osg/ShapeDrawable>
 
-#include <cstdint>
+using jnivorla::fromHandle;
+using jnivorla::toHandle;
 
 namespace {
-
-template <typename T>
-T* fromHandle(jlong handle)
-{
-    return reinterpret_cast<T*>(static_cast<std::uintptr_t>(handle));
-}
-
-jlong toHandle(osg::Node* node)
-{
-    return static_cast<jlong>(reinterpret_cast<std::intptr_t>(node));
-}
 
 jlong handOut(osg::Node* node)
 {

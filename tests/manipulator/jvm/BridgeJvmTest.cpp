@@ -1,6 +1,7 @@
 // The bridge's natives called with a real JNIEnv, checked from the native side.
 
-#include "EmbeddedJvm.h"
+#include "JvmTest.h"
+#include "JniSupport.h"
 
 #include <dravon_kelm_libvorla_manipulator_EditionManager.h>
 #include <dravon_kelm_libvorla_manipulator_Manipulator.h>
@@ -20,13 +21,10 @@
 
 using namespace kelm::libvorlamanipulator;
 
-namespace {
+using jnivorla::fromHandle;
+using jnivorla::toHandle;
 
-template <typename T>
-T* pointerOf(jlong handle)
-{
-    return reinterpret_cast<T*>(static_cast<std::intptr_t>(handle));
-}
+namespace {
 
 std::string hex(const std::string& bytes)
 {
@@ -61,7 +59,7 @@ TEST_P(BridgeStrings, ReachTheLibraryAsTheJdksModifiedUtf8AndComeBackEqual)
     ASSERT_EQ(hex(vorlatest::jdkModifiedUtf8(env, type)), hex(c.bytes)) << "the table agrees with the JDK";
 
     const jlong handle = Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1createManipulator(env, cls, type);
-    auto* manipulator = pointerOf<Manipulator>(handle);
+    auto* manipulator = fromHandle<Manipulator>(handle);
     EXPECT_EQ(hex(manipulator->getDraggerType()), hex(c.bytes)) << "through the constructor";
 
     Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1setDraggerType(env, cls, handle, type);
@@ -91,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Strings, BridgeStrings, ::testing::Values(
 TEST_F(Bridge, NullStringsBecomeTheEmptyString)
 {
     const jlong handle = Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1createManipulator(env, cls, nullptr);
-    auto* manipulator = pointerOf<Manipulator>(handle);
+    auto* manipulator = fromHandle<Manipulator>(handle);
     EXPECT_EQ(manipulator->getDraggerType(), "");
 
     Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1setDraggerType(env, cls, handle, env->NewStringUTF("X"));
@@ -104,7 +102,7 @@ TEST_F(Bridge, AStringWithAZeroByteComesBackToJavaCutThere)
 {
     osg::ref_ptr<Manipulator> manipulator = new Manipulator(std::string("ab\0cd", 5));
     auto back = Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1getDraggerType(
-        env, cls, reinterpret_cast<jlong>(manipulator.get()));
+        env, cls, toHandle(manipulator.get()));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(env->GetStringLength(back), 2);
 }
@@ -113,18 +111,18 @@ TEST_F(Bridge, CreatedObjectsCarryExactlyTheJavaReference)
 {
     osg::ref_ptr<osg::Node> scene = new osg::Geode;
     const jlong managerHandle = Java_dravon_kelm_libvorla_manipulator_EditionManager_native_1createEditionManager(
-        env, cls, reinterpret_cast<jlong>(scene.get()));
-    auto* manager = pointerOf<EditionManager>(managerHandle);
+        env, cls, toHandle(scene.get()));
+    auto* manager = fromHandle<EditionManager>(managerHandle);
     EXPECT_EQ(manager->referenceCount(), 1);
 
     const jlong manipulatorHandle =
         Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1createManipulator(env, cls, env->NewStringUTF("T"));
-    auto* manipulator = pointerOf<Manipulator>(manipulatorHandle);
+    auto* manipulator = fromHandle<Manipulator>(manipulatorHandle);
     EXPECT_EQ(manipulator->referenceCount(), 1);
 
     const jlong handlerHandle =
         Java_dravon_kelm_libvorla_manipulator_ManipulatorHandler_native_1createManipulatorHandler(env, cls);
-    auto* handler = pointerOf<ManipulatorHandler>(handlerHandle);
+    auto* handler = fromHandle<ManipulatorHandler>(handlerHandle);
     EXPECT_EQ(handler->referenceCount(), 1);
 
     manager->unref();
@@ -135,12 +133,12 @@ TEST_F(Bridge, CreatedObjectsCarryExactlyTheJavaReference)
 TEST_F(Bridge, EachSelectionHandleAddsAReferenceAndTheSceneHandleNone)
 {
     osg::ref_ptr<Manipulator> manipulator = new Manipulator("TrackballDragger");
-    const jlong handle = reinterpret_cast<jlong>(manipulator.get());
+    const jlong handle = toHandle(manipulator.get());
     osg::Group* selection = manipulator->getSelection();
     const int before = selection->referenceCount();
     const jlong first = Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1getSelection(env, cls, handle);
     const jlong second = Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1getSelection(env, cls, handle);
-    EXPECT_EQ(pointerOf<osg::Group>(first), selection);
+    EXPECT_EQ(fromHandle<osg::Group>(first), selection);
     EXPECT_EQ(second, first);
     EXPECT_EQ(selection->referenceCount(), before + 2);
     selection->unref();
@@ -150,31 +148,31 @@ TEST_F(Bridge, EachSelectionHandleAddsAReferenceAndTheSceneHandleNone)
     osg::ref_ptr<EditionManager> manager = new EditionManager(scene.get());
     const int sceneBefore = scene->referenceCount();
     const jlong sceneHandle = Java_dravon_kelm_libvorla_manipulator_EditionManager_native_1getScene(
-        env, cls, reinterpret_cast<jlong>(manager.get()));
-    EXPECT_EQ(pointerOf<osg::Node>(sceneHandle), scene.get());
+        env, cls, toHandle(manager.get()));
+    EXPECT_EQ(fromHandle<osg::Node>(sceneHandle), scene.get());
     EXPECT_EQ(scene->referenceCount(), sceneBefore);
 
     osg::ref_ptr<EditionManager> empty = new EditionManager(nullptr);
     EXPECT_EQ(Java_dravon_kelm_libvorla_manipulator_EditionManager_native_1getScene(
-                  env, cls, reinterpret_cast<jlong>(empty.get())), 0);
+                  env, cls, toHandle(empty.get())), 0);
 }
 
 TEST_F(Bridge, TheHandlerHandleIsTheHandlerItselfNotItsReferencedBase)
 {
     const jlong handle = Java_dravon_kelm_libvorla_manipulator_ManipulatorHandler_native_1createManipulatorHandler(env, cls);
-    auto* handler = pointerOf<ManipulatorHandler>(handle);
+    auto* handler = fromHandle<ManipulatorHandler>(handle);
     const osg::Referenced* counted = handler;
     EXPECT_NE(static_cast<const void*>(counted), static_cast<const void*>(handler))
         << "the virtual osg::Object base lies elsewhere in the object";
     EXPECT_EQ(reinterpret_cast<std::intptr_t>(handler), static_cast<std::intptr_t>(handle));
-    EXPECT_EQ(static_cast<osgGA::GUIEventHandler*>(handler), pointerOf<osgGA::GUIEventHandler>(handle));
+    EXPECT_EQ(static_cast<osgGA::GUIEventHandler*>(handler), fromHandle<osgGA::GUIEventHandler>(handle));
     handler->unref();
 }
 
 TEST_F(Bridge, AnyNonZeroJbooleanCountsAsTrue)
 {
     osg::ref_ptr<ManipulatorHandler> handler = new ManipulatorHandler;
-    const jlong handle = reinterpret_cast<jlong>(handler.get());
+    const jlong handle = toHandle(handler.get());
     Java_dravon_kelm_libvorla_manipulator_ManipulatorHandler_native_1setActive(env, cls, handle, 0);
     EXPECT_FALSE(handler->isActive());
     Java_dravon_kelm_libvorla_manipulator_ManipulatorHandler_native_1setActive(env, cls, handle, 2);
@@ -191,7 +189,7 @@ TEST_F(Bridge, ChildCountsAreTheObjectsOwn)
     for (int i = 0; i < 4; ++i) scene->addChild(new osg::Geode);
     osg::ref_ptr<EditionManager> manager = new EditionManager(scene.get());
     EXPECT_EQ(Java_dravon_kelm_libvorla_manipulator_EditionManager_native_1getNumChildren(
-                  env, cls, reinterpret_cast<jlong>(manager.get())),
+                  env, cls, toHandle(manager.get())),
               static_cast<jint>(manager->getNumChildren()));
 
     osg::ref_ptr<Manipulator> manipulator = new Manipulator("TrackballDragger");
@@ -199,7 +197,7 @@ TEST_F(Bridge, ChildCountsAreTheObjectsOwn)
     manipulator->addNode(new osg::Geode);
     manipulator->addNode(new osg::Geode);
     EXPECT_EQ(Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1getNumChildren(
-                  env, cls, reinterpret_cast<jlong>(manipulator.get())),
+                  env, cls, toHandle(manipulator.get())),
               static_cast<jint>(manipulator->getNumChildren()));
     EXPECT_NE(manipulator->getNumChildren(), manipulator->getSelection()->getNumChildren());
 }

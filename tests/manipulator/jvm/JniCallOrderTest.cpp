@@ -3,7 +3,7 @@
 // call (-Xcheck:jni does not notice characters that are never released), and
 // a global operator new that can be made to fail once.
 
-#include "EmbeddedJvm.h"
+#include "JvmTest.h"
 #include "JniSupport.h"
 
 #include <dravon_kelm_libvorla_manipulator_EditionManager.h>
@@ -19,6 +19,9 @@
 #include <new>
 #include <string>
 #include <vector>
+
+using jnivorla::fromHandle;
+using jnivorla::toHandle;
 
 namespace {
 
@@ -165,7 +168,7 @@ TEST_F(JniCallOrder, NativesGivenCharactersTheVirtualMachineCannotSupplyCallNoth
     osg::ref_ptr<Manipulator> manipulator = new Manipulator("TrackballDragger");
     osg::ref_ptr<EditionManager> manager = new EditionManager(nullptr);
     manager->addNode(manipulator.get());
-    const auto handle = reinterpret_cast<jlong>(manipulator.get());
+    const auto handle = toHandle(manipulator.get());
     RecordingJni jni(env);
     jni.refuseCharsOf = type;
 
@@ -178,7 +181,7 @@ TEST_F(JniCallOrder, NativesGivenCharactersTheVirtualMachineCannotSupplyCallNoth
     Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1setDraggerType(env, cls, handle, type);
     EXPECT_EQ(vorlatest::takeJavaException(env), "java.lang.OutOfMemoryError");
     Java_dravon_kelm_libvorla_manipulator_EditionManager_native_1changeDragger(
-        env, cls, reinterpret_cast<jlong>(manager.get()), type);
+        env, cls, toHandle(manager.get()), type);
     EXPECT_EQ(vorlatest::takeJavaException(env), "java.lang.OutOfMemoryError");
 
     EXPECT_EQ(manipulator->getDraggerType(), "TrackballDragger");
@@ -217,10 +220,10 @@ TEST_F(JniCallOrder, NativesReleaseTheCharactersOfEveryStringTheyRead)
     osg::ref_ptr<EditionManager> manager = new EditionManager(nullptr);
     jni.calls.clear();
     Java_dravon_kelm_libvorla_manipulator_EditionManager_native_1changeDragger(
-        env, cls, reinterpret_cast<jlong>(manager.get()), type);
+        env, cls, toHandle(manager.get()), type);
     expectGotThenReleased(jni.calls, type);
 
-    reinterpret_cast<Manipulator*>(handle)->unref();
+    fromHandle<Manipulator>(handle)->unref();
 }
 
 TEST_F(JniCallOrder, AFailedAllocationNeverReadsTheStringAndRaisesOutOfMemoryError)

@@ -1,22 +1,12 @@
+#include "JvmTest.h"
+
 #include "EmbeddedJvm.h"
 
 namespace vorlatest {
 
 JNIEnv* jniEnv()
 {
-    static JNIEnv* env = [] {
-        JavaVMOption options[] = {{const_cast<char*>("-Xcheck:jni"), nullptr},
-                                  {const_cast<char*>("-XX:+DisplayVMOutputToStderr"), nullptr}};
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_10;
-        args.nOptions = sizeof(options) / sizeof(options[0]);
-        args.options = options;
-        args.ignoreUnrecognized = JNI_FALSE;
-        JavaVM* vm = nullptr;
-        JNIEnv* created = nullptr;
-        if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&created), &args) != JNI_OK) created = nullptr;
-        return created;
-    }();
+    JNIEnv* env = vorlajvm::startJvm(true);
     if (!env) ADD_FAILURE() << "the Java virtual machine did not start";
     return env;
 }
