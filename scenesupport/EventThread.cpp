@@ -30,11 +30,13 @@ class EventThread
             return _drags;
         }
 
+        int drags() const { return _drags; }
+
     private:
         osg::ref_ptr<osgGA::GUIEventHandler> _handler;
         osg::ref_ptr<osgViewer::View> _view = new osgViewer::View;
         std::atomic<bool> _stop{false};
-        int _drags = 0;  // the thread's own until it is joined
+        std::atomic<int> _drags{0};
         std::thread _thread;
 };
 
@@ -54,4 +56,10 @@ Java_dravon_kelm_libvorla_scenesupport_EventThread_stop(JNIEnv*, jclass, jlong t
     const int drags = running->stop();
     delete running;
     return drags;
+}
+
+extern "C" JNIEXPORT jint JNICALL
+Java_dravon_kelm_libvorla_scenesupport_EventThread_drags(JNIEnv*, jclass, jlong thread)
+{
+    return jnivorla::fromHandle<EventThread>(thread)->drags();
 }

@@ -16,6 +16,9 @@ public final class EventThread {
     /** Starts the thread; the result is the handle to stop it with. */
     public static native long start(long handler, long scene);
 
+    /** The number of drags the thread has made so far. */
+    public static native int drags(long thread);
+
     /** Stops the thread and returns the number of drags it made. */
     public static native int stop(long thread);
 }

@@ -1,27 +1,57 @@
 package dravon.kelm.libvorla.manipulator;
 
-import static org.junit.jupiter.api.Assertions.assertNotEquals;
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import dravon.kelm.libvorla.scenesupport.EventThread;
+import dravon.kelm.libvorla.scenesupport.SceneNodes;
+import java.util.Arrays;
 import org.junit.jupiter.api.Test;
 
+/** The handler in a viewer's event stream: a native thread drags across a trackball. */
 class ManipulatorHandlerTest {
+    private static final long TIMEOUT_NANOS = 5_000_000_000L;
+
+    private static void awaitDrags(long events, int count) throws InterruptedException {
+        int target = EventThread.drags(events) + count;
+        for (long end = System.nanoTime() + TIMEOUT_NANOS; EventThread.drags(events) < target; Thread.sleep(1)) {
+            assertTrue(System.nanoTime() < end, "the event thread goes on dragging");
+        }
+    }
+
+    private static boolean movesWithin(long selection, long events) throws InterruptedException {
+        double[] before = SceneNodes.getMatrix(selection);
+        awaitDrags(events, 5);
+        return !Arrays.equals(before, SceneNodes.getMatrix(selection));
+    }
+
     @Test
-    void switchesOnAndOff() {
+    void dragsWhileActiveAndLeavesTheSceneAloneWhileInactive() throws InterruptedException {
+        Manipulator manipulator = new Manipulator("TrackballDragger");
+        manipulator.addNode(SceneNodes.createBox(0, 0, 0, 1));
+        EditionManager scene = new EditionManager(0);
+        scene.addNode(manipulator);
+        long selection = manipulator.getSelection();
         ManipulatorHandler handler = new ManipulatorHandler();
-        assertNotEquals(0, handler.getHandle());
-        handler.setActive(false);
-        handler.setActive(true);
-        handler.setActive(true);
-    }
+        long events = EventThread.start(handler.getHandle(), scene.getHandle());
+        try {
+            assertTrue(movesWithin(selection, events), "a new handler is active");
 
-    @Test
-    void setActiveOnAZeroHandleDoesNothing() {
-        ManipulatorHandler.native_setActive(0, true);
-        ManipulatorHandler.native_setActive(0, false);
-    }
+            handler.setActive(false);
+            awaitDrags(events, 1);  // the switch applies at the next event
+            double[] still = SceneNodes.getMatrix(selection);
+            assertFalse(movesWithin(selection, events), "an inactive handler drags nothing");
+            ManipulatorHandler.native_setActive(0, true);  // a zero handle does nothing
+            assertFalse(movesWithin(selection, events), "still inactive");
+            assertArrayEquals(still, SceneNodes.getMatrix(selection));
 
-    @Test
-    void eachHandlerIsItsOwnObject() {
-        assertNotEquals(new ManipulatorHandler().getHandle(), new ManipulatorHandler().getHandle());
+            handler.setActive(true);
+            awaitDrags(events, 1);
+            assertTrue(movesWithin(selection, events), "active again");
+        } finally {
+            EventThread.stop(events);
+            SceneNodes.unref(selection);
+        }
     }
 }
