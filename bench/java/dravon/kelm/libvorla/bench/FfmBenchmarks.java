@@ -1,0 +1,425 @@
+package dravon.kelm.libvorla.bench;
+
+import java.lang.foreign.Arena;
+import java.lang.foreign.FunctionDescriptor;
+import java.lang.foreign.Linker;
+import java.lang.foreign.MemorySegment;
+import java.lang.foreign.SymbolLookup;
+import java.lang.invoke.MethodHandle;
+import java.util.ArrayList;
+import java.util.List;
+
+import static java.lang.foreign.ValueLayout.ADDRESS;
+import static java.lang.foreign.ValueLayout.JAVA_BOOLEAN;
+import static java.lang.foreign.ValueLayout.JAVA_INT;
+
+/**
+ * The same operations through Java's foreign-function API (JDK 22 and
+ * later): downcalls to small extern "C" shims over the stand-in, each
+ * operation plain and with {@code Linker.Option.critical}, on the very
+ * objects our benchmarks use. Strings go in as UTF-8 in a confined arena per
+ * call, the API's usual pattern, and come out through {@code getString}.
+ * Compiled only where such a JDK is found.
+ */
+final class FfmBenchmarks implements Peer {
+    static {
+        System.loadLibrary("vorlaffm");
+    }
+
+    private static MethodHandle handle(String name, FunctionDescriptor descriptor, boolean critical) {
+        MemorySegment symbol = SymbolLookup.loaderLookup().find(name).orElseThrow();
+        return critical ? Linker.nativeLinker().downcallHandle(symbol, descriptor, Linker.Option.critical(false))
+                        : Linker.nativeLinker().downcallHandle(symbol, descriptor);
+    }
+
+    /** The plain downcalls, constants so that the JIT can inline them. */
+    static final class Plain {
+        static final MethodHandle EM_CREATE = handle("vorla_em_create", FunctionDescriptor.of(ADDRESS, ADDRESS), false);
+        static final MethodHandle EM_GET_SCENE = handle("vorla_em_getScene", FunctionDescriptor.of(ADDRESS, ADDRESS), false);
+        static final MethodHandle EM_SET_SCENE = handle("vorla_em_setScene", FunctionDescriptor.ofVoid(ADDRESS, ADDRESS), false);
+        static final MethodHandle EM_ADD_NODE = handle("vorla_em_addNode", FunctionDescriptor.ofVoid(ADDRESS, ADDRESS), false);
+        static final MethodHandle EM_REMOVE_NODE = handle("vorla_em_removeNode", FunctionDescriptor.ofVoid(ADDRESS, ADDRESS), false);
+        static final MethodHandle EM_REMOVE_ALL = handle("vorla_em_removeAllNodes", FunctionDescriptor.ofVoid(ADDRESS), false);
+        static final MethodHandle EM_CHANGE_DRAGGER = handle("vorla_em_changeDragger", FunctionDescriptor.ofVoid(ADDRESS, ADDRESS), false);
+        static final MethodHandle EM_GROUP = handle("vorla_em_group", FunctionDescriptor.ofVoid(ADDRESS), false);
+        static final MethodHandle EM_UNGROUP = handle("vorla_em_ungroup", FunctionDescriptor.ofVoid(ADDRESS), false);
+        static final MethodHandle EM_NUM_CHILDREN = handle("vorla_em_getNumChildren", FunctionDescriptor.of(JAVA_INT, ADDRESS), false);
+        static final MethodHandle M_CREATE = handle("vorla_m_create", FunctionDescriptor.of(ADDRESS, ADDRESS), false);
+        static final MethodHandle M_ADD_NODE = handle("vorla_m_addNode", FunctionDescriptor.ofVoid(ADDRESS, ADDRESS), false);
+        static final MethodHandle M_SET_TYPE = handle("vorla_m_setDraggerType", FunctionDescriptor.ofVoid(ADDRESS, ADDRESS), false);
+        static final MethodHandle M_GET_TYPE = handle("vorla_m_getDraggerType", FunctionDescriptor.of(ADDRESS, ADDRESS), false);
+        static final MethodHandle M_REMOVE_NODE = handle("vorla_m_removeNode", FunctionDescriptor.ofVoid(ADDRESS, ADDRESS), false);
+        static final MethodHandle M_REMOVE_AT = handle("vorla_m_removeNodeAtPosition", FunctionDescriptor.ofVoid(ADDRESS, JAVA_INT), false);
+        static final MethodHandle M_SET_CHILD = handle("vorla_m_setChild", FunctionDescriptor.ofVoid(ADDRESS, JAVA_INT, ADDRESS), false);
+        static final MethodHandle M_NUM_CHILDREN = handle("vorla_m_getNumChildren", FunctionDescriptor.of(JAVA_INT, ADDRESS), false);
+        static final MethodHandle M_SELECTION = handle("vorla_m_getSelection", FunctionDescriptor.of(ADDRESS, ADDRESS), false);
+        static final MethodHandle H_CREATE = handle("vorla_h_create", FunctionDescriptor.of(ADDRESS), false);
+        static final MethodHandle H_SET_ACTIVE = handle("vorla_h_setActive", FunctionDescriptor.ofVoid(ADDRESS, JAVA_BOOLEAN), false);
+    }
+
+    /** The same downcalls with no thread-state transition. */
+    static final class Critical {
+        static final MethodHandle EM_CREATE = handle("vorla_em_create", FunctionDescriptor.of(ADDRESS, ADDRESS), true);
+        static final MethodHandle EM_GET_SCENE = handle("vorla_em_getScene", FunctionDescriptor.of(ADDRESS, ADDRESS), true);
+        static final MethodHandle EM_SET_SCENE = handle("vorla_em_setScene", FunctionDescriptor.ofVoid(ADDRESS, ADDRESS), true);
+        static final MethodHandle EM_ADD_NODE = handle("vorla_em_addNode", FunctionDescriptor.ofVoid(ADDRESS, ADDRESS), true);
+        static final MethodHandle EM_REMOVE_NODE = handle("vorla_em_removeNode", FunctionDescriptor.ofVoid(ADDRESS, ADDRESS), true);
+        static final MethodHandle EM_REMOVE_ALL = handle("vorla_em_removeAllNodes", FunctionDescriptor.ofVoid(ADDRESS), true);
+        static final MethodHandle EM_CHANGE_DRAGGER = handle("vorla_em_changeDragger", FunctionDescriptor.ofVoid(ADDRESS, ADDRESS), true);
+        static final MethodHandle EM_GROUP = handle("vorla_em_group", FunctionDescriptor.ofVoid(ADDRESS), true);
+        static final MethodHandle EM_UNGROUP = handle("vorla_em_ungroup", FunctionDescriptor.ofVoid(ADDRESS), true);
+        static final MethodHandle EM_NUM_CHILDREN = handle("vorla_em_getNumChildren", FunctionDescriptor.of(JAVA_INT, ADDRESS), true);
+        static final MethodHandle M_CREATE = handle("vorla_m_create", FunctionDescriptor.of(ADDRESS, ADDRESS), true);
+        static final MethodHandle M_ADD_NODE = handle("vorla_m_addNode", FunctionDescriptor.ofVoid(ADDRESS, ADDRESS), true);
+        static final MethodHandle M_SET_TYPE = handle("vorla_m_setDraggerType", FunctionDescriptor.ofVoid(ADDRESS, ADDRESS), true);
+        static final MethodHandle M_GET_TYPE = handle("vorla_m_getDraggerType", FunctionDescriptor.of(ADDRESS, ADDRESS), true);
+        static final MethodHandle M_REMOVE_NODE = handle("vorla_m_removeNode", FunctionDescriptor.ofVoid(ADDRESS, ADDRESS), true);
+        static final MethodHandle M_REMOVE_AT = handle("vorla_m_removeNodeAtPosition", FunctionDescriptor.ofVoid(ADDRESS, JAVA_INT), true);
+        static final MethodHandle M_SET_CHILD = handle("vorla_m_setChild", FunctionDescriptor.ofVoid(ADDRESS, JAVA_INT, ADDRESS), true);
+        static final MethodHandle M_NUM_CHILDREN = handle("vorla_m_getNumChildren", FunctionDescriptor.of(JAVA_INT, ADDRESS), true);
+        static final MethodHandle M_SELECTION = handle("vorla_m_getSelection", FunctionDescriptor.of(ADDRESS, ADDRESS), true);
+        static final MethodHandle H_CREATE = handle("vorla_h_create", FunctionDescriptor.of(ADDRESS), true);
+        static final MethodHandle H_SET_ACTIVE = handle("vorla_h_setActive", FunctionDescriptor.ofVoid(ADDRESS, JAVA_BOOLEAN), true);
+    }
+
+    interface Loop {
+        long run(int n) throws Throwable;
+    }
+
+    private static Harness.Bench bench(String operation, String variant, String peer, Loop loop) {
+        return JniBenchmarks.bench(operation, variant, peer, "", n -> {
+            try {
+                return loop.run(n);
+            } catch (Throwable e) {
+                throw new IllegalStateException(e);
+            }
+        });
+    }
+
+    private abstract static class Creating extends Harness.Bench {
+        long[] made = new long[0];
+        int count;
+
+        Creating(String operation, String variant, String peer) {
+            super(operation, variant, peer, "");
+        }
+
+        abstract long create() throws Throwable;
+
+        void release(long handle) { Floor.unref(handle, 1); }
+
+        @Override
+        long loop(int n) {
+            if (made.length < n) made = new long[n];
+            try {
+                for (int i = 0; i < n; ++i) made[i] = create();
+            } catch (Throwable e) {
+                throw new IllegalStateException(e);
+            }
+            count = n;
+            return made[n - 1];
+        }
+
+        @Override
+        void afterSlice() {
+            for (int i = 0; i < count; ++i) release(made[i]);
+            count = 0;
+        }
+    }
+
+    private abstract class Selections extends Harness.Bench {
+        int handedOut;
+
+        Selections(String peer) {
+            super("Manipulator.getSelection", "", peer, "");
+        }
+
+        abstract long take() throws Throwable;
+
+        @Override
+        long loop(int n) {
+            long s = 0;
+            try {
+                for (int i = 0; i < n; ++i) s += take();
+            } catch (Throwable e) {
+                throw new IllegalStateException(e);
+            }
+            handedOut += n;
+            return s;
+        }
+
+        @Override
+        void afterSlice() {
+            Floor.unref(ours.manipulator.getSelection(), handedOut + 1);
+            handedOut = 0;
+        }
+    }
+
+    private final JniBenchmarks ours;
+    private final MemorySegment m, sw, one, e, p, h, node, absent, edited;
+    private final MemorySegment[] scenes;
+
+    public FfmBenchmarks(JniBenchmarks ours) {
+        this.ours = ours;
+        m = MemorySegment.ofAddress(ours.manager.getHandle());
+        sw = MemorySegment.ofAddress(ours.sceneSwitcher.getHandle());
+        one = MemorySegment.ofAddress(ours.single.getHandle());
+        e = MemorySegment.ofAddress(ours.empty.getHandle());
+        p = MemorySegment.ofAddress(ours.manipulator.getHandle());
+        h = MemorySegment.ofAddress(ours.handler.getHandle());
+        node = MemorySegment.ofAddress(ours.node);
+        absent = MemorySegment.ofAddress(ours.absent);
+        edited = MemorySegment.ofAddress(ours.thirdEditedGroup);
+        scenes = new MemorySegment[] {MemorySegment.ofAddress(ours.scene), MemorySegment.ofAddress(ours.otherScene)};
+    }
+
+    @Override
+    public void selfCheck() {
+        try (Arena arena = Arena.ofConfined()) {
+            for (MethodHandle create : new MethodHandle[] {Plain.M_CREATE, Critical.M_CREATE}) {
+                MemorySegment made = (MemorySegment) create.invokeExact(arena.allocateFrom("bench"));
+                Harness.check(Floor.referenceCount(made.address()) == 1, "FFM: a new manipulator holds one reference");
+                for (String[] s : JniBenchmarks.STRINGS) {
+                    Plain.M_SET_TYPE.invokeExact(made, arena.allocateFrom(s[1]));
+                    String back = ((MemorySegment) Critical.M_GET_TYPE.invokeExact(made)).reinterpret(Long.MAX_VALUE)
+                                          .getString(0);
+                    Harness.check(s[1].equals(back), "FFM: the " + s[0] + " string round-trips");
+                    Harness.check((int) Plain.M_NUM_CHILDREN.invokeExact(made) == 1, "FFM: an unknown type gives no dragger");
+                }
+                Floor.unref(made.address(), 1);
+            }
+        } catch (Throwable t) {
+            throw new AssertionError(t);
+        }
+    }
+
+    @Override
+    public List<Harness.Bench> benches() {
+        List<Harness.Bench> b = new ArrayList<>();
+
+        b.add(new Creating("EditionManager.create", "", "ffm") {
+            @Override
+            long create() throws Throwable { return ((MemorySegment) Plain.EM_CREATE.invokeExact(MemorySegment.NULL)).address(); }
+        });
+        b.add(bench("EditionManager.getScene", "", "ffm", n -> {
+            long s = 0;
+            for (int i = 0; i < n; ++i) s += ((MemorySegment) Plain.EM_GET_SCENE.invokeExact(m)).address();
+            return s;
+        }));
+        b.add(bench("EditionManager.setScene", "", "ffm", n -> {
+            for (int i = 0; i < n; ++i) Plain.EM_SET_SCENE.invokeExact(sw, scenes[i & 1]);
+            return 0;
+        }));
+        b.add(bench("EditionManager.addNode", "", "ffm", n -> {
+            for (int i = 0; i < n; ++i) Plain.EM_ADD_NODE.invokeExact(m, edited);
+            return 0;
+        }));
+        b.add(bench("EditionManager.removeNode", "", "ffm", n -> {
+            for (int i = 0; i < n; ++i) Plain.EM_REMOVE_NODE.invokeExact(m, absent);
+            return 0;
+        }));
+        b.add(bench("EditionManager.removeAllNodes", "", "ffm", n -> {
+            for (int i = 0; i < n; ++i) Plain.EM_REMOVE_ALL.invokeExact(e);
+            return 0;
+        }));
+        b.add(bench("EditionManager.group", "", "ffm", n -> {
+            for (int i = 0; i < n; ++i) Plain.EM_GROUP.invokeExact(one);
+            return 0;
+        }));
+        b.add(bench("EditionManager.ungroup", "", "ffm", n -> {
+            for (int i = 0; i < n; ++i) Plain.EM_UNGROUP.invokeExact(one);
+            return 0;
+        }));
+        b.add(bench("EditionManager.getNumChildren", "", "ffm", n -> {
+            long s = 0;
+            for (int i = 0; i < n; ++i) s += (int) Plain.EM_NUM_CHILDREN.invokeExact(m);
+            return s;
+        }));
+        b.add(bench("Manipulator.addNode", "", "ffm", n -> {
+            for (int i = 0; i < n; ++i) Plain.M_ADD_NODE.invokeExact(p, node);
+            return 0;
+        }));
+        b.add(bench("Manipulator.removeNode", "", "ffm", n -> {
+            for (int i = 0; i < n; ++i) Plain.M_REMOVE_NODE.invokeExact(p, absent);
+            return 0;
+        }));
+        b.add(bench("Manipulator.removeNodeAtPosition", "", "ffm", n -> {
+            for (int i = 0; i < n; ++i) Plain.M_REMOVE_AT.invokeExact(p, -1);
+            return 0;
+        }));
+        b.add(bench("Manipulator.setChild", "", "ffm", n -> {
+            for (int i = 0; i < n; ++i) Plain.M_SET_CHILD.invokeExact(p, 0, node);
+            return 0;
+        }));
+        b.add(bench("Manipulator.getNumChildren", "", "ffm", n -> {
+            long s = 0;
+            for (int i = 0; i < n; ++i) s += (int) Plain.M_NUM_CHILDREN.invokeExact(p);
+            return s;
+        }));
+        b.add(new Selections("ffm") {
+            @Override
+            long take() throws Throwable { return ((MemorySegment) Plain.M_SELECTION.invokeExact(p)).address(); }
+        });
+        for (int v = 0; v < JniBenchmarks.STRINGS.length; ++v) {
+            final String variant = JniBenchmarks.STRINGS[v][0];
+            final String text = JniBenchmarks.STRINGS[v][1];
+            final MemorySegment t = MemorySegment.ofAddress(ours.typed[v].getHandle());
+            b.add(bench("EditionManager.changeDragger", variant, "ffm", n -> {
+                for (int i = 0; i < n; ++i) {
+                    try (Arena arena = Arena.ofConfined()) {
+                        Plain.EM_CHANGE_DRAGGER.invokeExact(m, arena.allocateFrom(text));
+                    }
+                }
+                return 0;
+            }));
+            b.add(new Creating("Manipulator.create", variant, "ffm") {
+                @Override
+                long create() throws Throwable {
+                    try (Arena arena = Arena.ofConfined()) {
+                        return ((MemorySegment) Plain.M_CREATE.invokeExact(arena.allocateFrom(text))).address();
+                    }
+                }
+            });
+            b.add(bench("Manipulator.setDraggerType", variant, "ffm", n -> {
+                for (int i = 0; i < n; ++i) {
+                    try (Arena arena = Arena.ofConfined()) {
+                        Plain.M_SET_TYPE.invokeExact(p, arena.allocateFrom(text));
+                    }
+                }
+                return 0;
+            }));
+            b.add(bench("Manipulator.getDraggerType", variant, "ffm", n -> {
+                long s = 0;
+                for (int i = 0; i < n; ++i) {
+                    s += ((MemorySegment) Plain.M_GET_TYPE.invokeExact(t)).reinterpret(Long.MAX_VALUE).getString(0).length();
+                }
+                return s;
+            }));
+        }
+        b.add(new Creating("ManipulatorHandler.create", "", "ffm") {
+            @Override
+            long create() throws Throwable { return ((MemorySegment) Plain.H_CREATE.invokeExact()).address(); }
+
+            @Override
+            void release(long handle) { Floor.unrefHandler(handle); }
+        });
+        b.add(bench("ManipulatorHandler.setActive", "", "ffm", n -> {
+            for (int i = 0; i < n; ++i) Plain.H_SET_ACTIVE.invokeExact(h, true);
+            return 0;
+        }));
+
+
+        b.add(new Creating("EditionManager.create", "", "ffm critical") {
+            @Override
+            long create() throws Throwable { return ((MemorySegment) Critical.EM_CREATE.invokeExact(MemorySegment.NULL)).address(); }
+        });
+        b.add(bench("EditionManager.getScene", "", "ffm critical", n -> {
+            long s = 0;
+            for (int i = 0; i < n; ++i) s += ((MemorySegment) Critical.EM_GET_SCENE.invokeExact(m)).address();
+            return s;
+        }));
+        b.add(bench("EditionManager.setScene", "", "ffm critical", n -> {
+            for (int i = 0; i < n; ++i) Critical.EM_SET_SCENE.invokeExact(sw, scenes[i & 1]);
+            return 0;
+        }));
+        b.add(bench("EditionManager.addNode", "", "ffm critical", n -> {
+            for (int i = 0; i < n; ++i) Critical.EM_ADD_NODE.invokeExact(m, edited);
+            return 0;
+        }));
+        b.add(bench("EditionManager.removeNode", "", "ffm critical", n -> {
+            for (int i = 0; i < n; ++i) Critical.EM_REMOVE_NODE.invokeExact(m, absent);
+            return 0;
+        }));
+        b.add(bench("EditionManager.removeAllNodes", "", "ffm critical", n -> {
+            for (int i = 0; i < n; ++i) Critical.EM_REMOVE_ALL.invokeExact(e);
+            return 0;
+        }));
+        b.add(bench("EditionManager.group", "", "ffm critical", n -> {
+            for (int i = 0; i < n; ++i) Critical.EM_GROUP.invokeExact(one);
+            return 0;
+        }));
+        b.add(bench("EditionManager.ungroup", "", "ffm critical", n -> {
+            for (int i = 0; i < n; ++i) Critical.EM_UNGROUP.invokeExact(one);
+            return 0;
+        }));
+        b.add(bench("EditionManager.getNumChildren", "", "ffm critical", n -> {
+            long s = 0;
+            for (int i = 0; i < n; ++i) s += (int) Critical.EM_NUM_CHILDREN.invokeExact(m);
+            return s;
+        }));
+        b.add(bench("Manipulator.addNode", "", "ffm critical", n -> {
+            for (int i = 0; i < n; ++i) Critical.M_ADD_NODE.invokeExact(p, node);
+            return 0;
+        }));
+        b.add(bench("Manipulator.removeNode", "", "ffm critical", n -> {
+            for (int i = 0; i < n; ++i) Critical.M_REMOVE_NODE.invokeExact(p, absent);
+            return 0;
+        }));
+        b.add(bench("Manipulator.removeNodeAtPosition", "", "ffm critical", n -> {
+            for (int i = 0; i < n; ++i) Critical.M_REMOVE_AT.invokeExact(p, -1);
+            return 0;
+        }));
+        b.add(bench("Manipulator.setChild", "", "ffm critical", n -> {
+            for (int i = 0; i < n; ++i) Critical.M_SET_CHILD.invokeExact(p, 0, node);
+            return 0;
+        }));
+        b.add(bench("Manipulator.getNumChildren", "", "ffm critical", n -> {
+            long s = 0;
+            for (int i = 0; i < n; ++i) s += (int) Critical.M_NUM_CHILDREN.invokeExact(p);
+            return s;
+        }));
+        b.add(new Selections("ffm critical") {
+            @Override
+            long take() throws Throwable { return ((MemorySegment) Critical.M_SELECTION.invokeExact(p)).address(); }
+        });
+        for (int v = 0; v < JniBenchmarks.STRINGS.length; ++v) {
+            final String variant = JniBenchmarks.STRINGS[v][0];
+            final String text = JniBenchmarks.STRINGS[v][1];
+            final MemorySegment t = MemorySegment.ofAddress(ours.typed[v].getHandle());
+            b.add(bench("EditionManager.changeDragger", variant, "ffm critical", n -> {
+                for (int i = 0; i < n; ++i) {
+                    try (Arena arena = Arena.ofConfined()) {
+                        Critical.EM_CHANGE_DRAGGER.invokeExact(m, arena.allocateFrom(text));
+                    }
+                }
+                return 0;
+            }));
+            b.add(new Creating("Manipulator.create", variant, "ffm critical") {
+                @Override
+                long create() throws Throwable {
+                    try (Arena arena = Arena.ofConfined()) {
+                        return ((MemorySegment) Critical.M_CREATE.invokeExact(arena.allocateFrom(text))).address();
+                    }
+                }
+            });
+            b.add(bench("Manipulator.setDraggerType", variant, "ffm critical", n -> {
+                for (int i = 0; i < n; ++i) {
+                    try (Arena arena = Arena.ofConfined()) {
+                        Critical.M_SET_TYPE.invokeExact(p, arena.allocateFrom(text));
+                    }
+                }
+                return 0;
+            }));
+            b.add(bench("Manipulator.getDraggerType", variant, "ffm critical", n -> {
+                long s = 0;
+                for (int i = 0; i < n; ++i) {
+                    s += ((MemorySegment) Critical.M_GET_TYPE.invokeExact(t)).reinterpret(Long.MAX_VALUE).getString(0).length();
+                }
+                return s;
+            }));
+        }
+        b.add(new Creating("ManipulatorHandler.create", "", "ffm critical") {
+            @Override
+            long create() throws Throwable { return ((MemorySegment) Critical.H_CREATE.invokeExact()).address(); }
+
+            @Override
+            void release(long handle) { Floor.unrefHandler(handle); }
+        });
+        b.add(bench("ManipulatorHandler.setActive", "", "ffm critical", n -> {
+            for (int i = 0; i < n; ++i) Critical.H_SET_ACTIVE.invokeExact(h, true);
+            return 0;
+        }));
+
+        return b;
+    }
+}

@@ -1,0 +1,145 @@
+package dravon.kelm.libvorla.bench;
+
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.Collections;
+import java.util.HashMap;
+import java.util.List;
+import java.util.Map;
+import java.util.Random;
+
+/**
+ * A small benchmark harness (JMH is not to be had here), kept honest:
+ * each benchmark is its own loop method, compiled on its own; a warm-up
+ * runs every loop until the JIT has compiled it; the measured rounds are cut
+ * into short slices, interleaved across all benchmarks in a new random order
+ * each time, so that drift and a noisy neighbour hit them all alike; every
+ * result goes into a sink; and ratios are taken round by round.
+ */
+final class Harness {
+    /** Where every loop's result goes, so that no call can be dropped. */
+    static volatile long sink;
+
+    /** One benchmark: an operation of one peer, with one argument variant. */
+    abstract static class Bench {
+        final String operation;  // "Manipulator.setDraggerType"
+        final String variant;    // "64 ASCII", or ""
+        final String peer;       // "floor", "library", "jni", "swig", "ffm", "ffm critical"
+        final String floor;      // for jni: the floor benchmark of the same parameter types
+        int iterations = 1000;   // per slice, calibrated after the warm-up
+
+        Bench(String operation, String variant, String peer, String floor) {
+            this.operation = operation;
+            this.variant = variant;
+            this.peer = peer;
+            this.floor = floor;
+        }
+
+        /** Calls the operation n times; returns something of every result. */
+        abstract long loop(int n);
+
+        /** Nanoseconds for n calls: the wall time of the loop, unless the peer times itself. */
+        long nanos(int n) {
+            long start = System.nanoTime();
+            long result = loop(n);
+            long elapsed = System.nanoTime() - start;
+            sink += result;
+            return elapsed;
+        }
+
+        /** After each slice, untimed: give back what the calls handed out. */
+        void afterSlice() {}
+
+        String key() { return operation + (variant.isEmpty() ? "" : " [" + variant + "]"); }
+
+        @Override
+        public String toString() { return peer + " " + key(); }
+    }
+
+    /** ns per call of every benchmark, one entry per measured round. */
+    static final class Result {
+        final Map<Bench, double[]> perRound = new HashMap<>();
+        final int rounds;
+
+        Result(List<Bench> benches, int rounds) {
+            this.rounds = rounds;
+            for (Bench b : benches) perRound.put(b, new double[rounds]);
+        }
+    }
+
+    private Harness() {}
+
+    /** Runs every benchmark for about the given time, so that the JIT compiles each loop. */
+    static void warmUp(List<Bench> benches, long nanos) {
+        long end = System.nanoTime() + nanos;
+        while (System.nanoTime() < end) {
+            for (Bench b : benches) {
+                b.nanos(Math.min(b.iterations, 2000));
+                b.afterSlice();
+            }
+        }
+    }
+
+    /** Sets each benchmark's iterations so that one slice takes about the given time. */
+    static void calibrate(List<Bench> benches, long sliceNanos) {
+        for (Bench b : benches) {
+            int n = 256;
+            long t;
+            while ((t = b.nanos(n)) < sliceNanos / 4 && n < (1 << 24)) {
+                b.afterSlice();
+                n *= 2;
+            }
+            b.afterSlice();
+            b.iterations = (int) Math.max(16, Math.min(1 << 24, (long) n * sliceNanos / Math.max(1, t)));
+        }
+    }
+
+    /** The measured rounds: each round is several slices, each slice every benchmark once, shuffled. */
+    static Result measure(List<Bench> benches, int rounds, int slicesPerRound, long seed) {
+        Result result = new Result(benches, rounds);
+        Random random = new Random(seed);
+        List<Bench> order = new ArrayList<>(benches);
+        Map<Bench, long[]> totals = new HashMap<>();
+        for (int round = 0; round < rounds; ++round) {
+            for (Bench b : benches) totals.put(b, new long[2]);
+            for (int slice = 0; slice < slicesPerRound; ++slice) {
+                Collections.shuffle(order, random);
+                for (Bench b : order) {
+                    long[] total = totals.get(b);
+                    total[0] += b.nanos(b.iterations);
+                    total[1] += b.iterations;
+                    b.afterSlice();
+                }
+            }
+            for (Bench b : benches) {
+                long[] total = totals.get(b);
+                result.perRound.get(b)[round] = (double) total[0] / total[1];
+            }
+        }
+        return result;
+    }
+
+    static double percentile(double[] values, double p) {
+        double[] sorted = values.clone();
+        Arrays.sort(sorted);
+        double at = p * (sorted.length - 1);
+        int low = (int) Math.floor(at);
+        int high = (int) Math.ceil(at);
+        return sorted[low] + (sorted[high] - sorted[low]) * (at - low);
+    }
+
+    /** Per-round ratios of a to the sum of bs. */
+    static double[] ratios(Result result, Bench a, Bench... bs) {
+        double[] out = new double[result.rounds];
+        for (int r = 0; r < result.rounds; ++r) {
+            double below = 0;
+            for (Bench b : bs) below += result.perRound.get(b)[r];
+            out[r] = result.perRound.get(a)[r] / below;
+        }
+        return out;
+    }
+
+    static void check(boolean condition, String what) {
+        if (!condition) throw new AssertionError("self-check failed: " + what);
+    }
+}
