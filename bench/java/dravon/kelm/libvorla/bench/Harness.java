@@ -69,7 +69,7 @@ final class Harness {
 
     private Harness() {}
 
-    /** Runs every benchmark for about the given time, so that the JIT compiles each loop. */
+    /** Runs every benchmark for about the given time. */
     static void warmUp(List<Bench> benches, long nanos) {
         long end = System.nanoTime() + nanos;
         while (System.nanoTime() < end) {
@@ -78,6 +78,25 @@ final class Harness {
                 b.afterSlice();
             }
         }
+    }
+
+    /**
+     * Warms up until the JIT has settled: until the JVM's total compilation
+     * time stays the same over two half-second chunks in a row (at most the
+     * given time). Returns the seconds it took.
+     */
+    static double warmUpUntilSettled(List<Bench> benches, long maxNanos) {
+        java.lang.management.CompilationMXBean jit = java.lang.management.ManagementFactory.getCompilationMXBean();
+        long start = System.nanoTime();
+        long last = -1;
+        int quiet = 0;
+        while (quiet < 2 && System.nanoTime() - start < maxNanos) {
+            warmUp(benches, 500_000_000L);
+            long now = jit.getTotalCompilationTime();
+            quiet = now == last ? quiet + 1 : 0;
+            last = now;
+        }
+        return (System.nanoTime() - start) / 1e9;
     }
 
     /** Sets each benchmark's iterations so that one slice takes about the given time. */

@@ -49,10 +49,11 @@ public final class Main {
         System.out.println("JDK " + feature + ": " + benches.size() + " benchmarks, peers " + peers
                            + "; self-checks passed");
 
-        Harness.warmUp(benches, 3_000_000_000L);
+        Harness.warmUp(benches, 2_000_000_000L);
         Harness.calibrate(benches, 200_000L);
-        Harness.warmUp(benches, 1_000_000_000L);
-        System.out.println("measuring");  // compilations after this line would mean the warm-up was short
+        double settled = Harness.warmUpUntilSettled(benches, 30_000_000_000L);
+        // With -XX:+PrintCompilation, compilations of the loops after this line would mean the warm-up was short.
+        System.out.printf("warm: the JIT settled after %.1f s more; measuring%n", settled);
         Harness.Result result = Harness.measure(benches, rounds, 5, 20261218L);
 
         Map<String, Harness.Bench> byName = new HashMap<>();
