@@ -25,6 +25,20 @@ std::optional<double> truncatedToInt32(double value)
     return static_cast<double>(static_cast<std::int32_t>(value));
 }
 
+// Whether two matrices hold the same values, inline and stopping at the first
+// difference. The scale terms, the ones a new viewport changes, come first.
+inline bool sameMatrix(const osg::Matrixd& a, const osg::Matrixd& b)
+{
+    const double* x = a.ptr();
+    const double* y = b.ptr();
+    if (x[0] != y[0] || x[5] != y[5]) return false;
+    for (int i = 1; i < 16; ++i)
+    {
+        if (i != 5 && x[i] != y[i]) return false;
+    }
+    return true;
+}
+
 }
 
 void HUDCullCallback::operator()(osg::Node* node, osg::NodeVisitor* nv)
@@ -56,7 +70,7 @@ void HUDCullCallback::operator()(osg::Node* node, osg::NodeVisitor* nv)
     // popProjectionMatrix also clamps near and far as for the camera's own.
     const osg::RefMatrix* inForce = cv->getProjectionMatrix();
     const bool stale = camera->getReferenceFrame() == osg::Transform::ABSOLUTE_RF && inForce &&
-                       *inForce != projection;
+                       !sameMatrix(*inForce, projection);
     if (!stale)
     {
         traverse(node, nv);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -194,6 +195,12 @@ inline void throwCurrentAsJava(JNIEnv* env) noexcept
     }
 }
 
+// The same, kept out of the natives' own code: one copy for the library.
+[[gnu::cold, gnu::noinline]] inline void throwCurrentAsJavaCold(JNIEnv* env) noexcept
+{
+    throwCurrentAsJava(env);
+}
+
 }
 
 /** The modified UTF-8 characters of a Java string, held from construction
@@ -257,31 +264,62 @@ class ScopedUtfChars
 inline std::string toStdString(JNIEnv* env, jstring string)
 {
     if (!string) return std::string();
-    std::string copy;
-    {
+    // The copy is constructed straight from the characters (cheaper than
+    // assigning to an empty string), and they are released as the lambda's
+    // guard goes, before anything else happens to the copy.
+    std::string copy = [env, string] {
         ScopedUtfChars chars(env, string);
         if (!chars.c_str())
         {
             detail::throwNew(env, "java/lang/OutOfMemoryError", "no memory to copy a Java string's characters");
             throw JavaExceptionPending{};
         }
-        copy.assign(chars.c_str());
-    }
+        return std::string(chars.c_str());
+    }();
     if (copy.size() > detail::kLongestCopyNeverCut) detail::throwIfCut(env, string, copy.size());
     return copy;
 }
 
 /** A new Java string of the bytes up to the first zero, read as modified
  *  UTF-8; null, with the virtual machine's exception pending, if it fails. */
+inline jstring toJavaString(JNIEnv* env, const char* value)
+{
+    return env->NewStringUTF(value);
+}
+
 inline jstring toJavaString(JNIEnv* env, const std::string& value)
 {
-    return env->NewStringUTF(value.c_str());
+    return toJavaString(env, value.c_str());
 }
+
+/** A private copy of a string's bytes, zero-terminated: on the stack for
+ *  ordinary lengths, on the heap beyond (which may throw std::bad_alloc). */
+class StringCopy
+{
+    public:
+        explicit StringCopy(const std::string& value)
+            : _data(value.size() < sizeof(_small) ? _small : (_large.reset(new char[value.size() + 1]), _large.get()))
+        {
+            std::memcpy(_data, value.data(), value.size());
+            _data[value.size()] = '\0';
+        }
+        StringCopy(const StringCopy&) = delete;
+        StringCopy& operator=(const StringCopy&) = delete;
+
+        const char* c_str() const noexcept { return _data; }
+
+    private:
+        char _small[256];
+        std::unique_ptr<char[]> _large;
+        char* _data;
+};
 
 /** Runs the body of a native method. A C++ exception must not unwind into
  *  the virtual machine's frames (it would end the Java process): whatever
  *  the body throws becomes a pending Java exception, and the native returns
- *  a neutral value (0, null or nothing) for Java to throw it from. */
+ *  a neutral value (0, null or nothing) for Java to throw it from. The
+ *  handler is out of line and cold, so the path that does not throw carries
+ *  nothing of it but the landing pad's jump. */
 template <typename Body>
 auto guarded(JNIEnv* env, Body&& body) noexcept -> decltype(body())
 {
@@ -292,7 +330,7 @@ auto guarded(JNIEnv* env, Body&& body) noexcept -> decltype(body())
     }
     catch (...)
     {
-        detail::throwCurrentAsJava(env);
+        detail::throwCurrentAsJavaCold(env);
     }
     if constexpr (!std::is_void_v<Result>) return Result{};
 }

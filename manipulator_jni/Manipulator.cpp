@@ -52,9 +52,10 @@ Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1getDraggerType(JNIEnv*
     return guarded(env, [&]() -> jstring {
         auto* m = fromHandle<Manipulator>(manipulator);
         if (!m) return nullptr;
-        // Our own copy: nothing refers to the manipulator's string afterwards.
-        const std::string type = m->getDraggerType();
-        return toJavaString(env, type);
+        // Our own copy, on the stack for ordinary lengths: nothing refers to
+        // the manipulator's string afterwards.
+        const StringCopy type(m->getDraggerType());
+        return toJavaString(env, type.c_str());
     });
 }
 

@@ -54,6 +54,15 @@ class ManipulatorTest {
         assertEquals(type + type, manipulator.getDraggerType());
     }
 
+    @ParameterizedTest
+    @ValueSource(ints = {254, 255, 256, 257, 100_000})
+    void typesOfEveryLengthComeBackWhole(int bytes) {
+        // Around the native's stack copy and beyond it; the last character takes three bytes.
+        String type = "t".repeat(bytes - 3) + "\u65e5";
+        Manipulator manipulator = new Manipulator(type);
+        assertEquals(type, manipulator.getDraggerType());
+    }
+
     @Test
     void thousandsOfRandomStringsRoundTrip() {
         Random random = new Random(20261218);
