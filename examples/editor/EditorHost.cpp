@@ -1,0 +1,301 @@
+// Natives of dravon.kelm.libvorla.editor.EditorHost: for the editor example
+// only, the part that the rest of a Java binding plays around our libraries.
+// It creates nodes, hosts a viewer with a window, a CameraHUD whose text lines
+// Java sets, collects the keys pressed, and, for scripted runs, feeds pointer
+// events, resizes the window and writes frames to PNG. The editing itself is
+// Java's, through the manipulator bridge.
+
+#include "JniSupport.h"
+
+#include <dravon_kelm_libvorla_editor_EditorHost.h>
+
+#include <libvorlacore/CameraHUD>
+
+#include <osg/Geode>
+#include <osg/Geometry>
+#include <osg/ShapeDrawable>
+#include <osgDB/WriteFile>
+#include <osgGA/TrackballManipulator>
+#include <osgText/Text>
+#include <osgViewer/Viewer>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using jnivorla::fromHandle;
+using jnivorla::toHandle;
+
+namespace {
+
+constexpr int kLines = 4;
+constexpr float kPanelLeft = 12, kPanelBottom = 12, kPanelWidth = 776, kPanelHeight = 112;
+
+// The camera follows right and middle drags (rotate and pan) and the wheel;
+// the left button belongs to the draggers, whether the handler takes it or not.
+class EditorCameraManipulator : public osgGA::TrackballManipulator
+{
+    protected:
+        bool performMovementLeftMouseButton(const double, const double, const double) override { return false; }
+        bool handleMousePush(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& us) override
+        {
+            return ea.getButton() == osgGA::GUIEventAdapter::LEFT_MOUSE_BUTTON ? false
+                                                                                : TrackballManipulator::handleMousePush(ea, us);
+        }
+};
+
+// Keeps the keys pressed since Java last asked.
+class KeyCollector : public osgGA::GUIEventHandler
+{
+    public:
+        bool handle(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter&) override
+        {
+            if (ea.getEventType() == osgGA::GUIEventAdapter::KEYDOWN) keys.push_back(ea.getKey());
+            return false;
+        }
+        std::vector<int> keys;
+};
+
+// Reads the window back after the frame that asked for it.
+class Capture : public osg::Camera::DrawCallback
+{
+    public:
+        void operator()(osg::RenderInfo& renderInfo) const override
+        {
+            if (!wanted) return;
+            const osg::GraphicsContext::Traits* window = renderInfo.getState()->getGraphicsContext()->getTraits();
+            image = new osg::Image;
+            image->readPixels(0, 0, window->width, window->height, GL_RGB, GL_UNSIGNED_BYTE);
+            wanted = false;
+        }
+        mutable bool wanted = false;
+        mutable osg::ref_ptr<osg::Image> image;
+};
+
+osg::ref_ptr<osg::Geometry> rectangle(float x, float y, float w, float h, const osg::Vec4& colour)
+{
+    osg::ref_ptr<osg::Geometry> g = new osg::Geometry;
+    osg::ref_ptr<osg::Vec3Array> v = new osg::Vec3Array;
+    v->push_back({x, y, 0});
+    v->push_back({x + w, y, 0});
+    v->push_back({x + w, y + h, 0});
+    v->push_back({x, y + h, 0});
+    g->setVertexArray(v.get());
+    osg::ref_ptr<osg::Vec4Array> c = new osg::Vec4Array;
+    c->push_back(colour);
+    g->setColorArray(c.get(), osg::Array::BIND_OVERALL);
+    g->addPrimitiveSet(new osg::DrawArrays(GL_QUADS, 0, 4));
+    return g;
+}
+
+struct Editor
+{
+    osg::ref_ptr<osgViewer::Viewer> viewer = new osgViewer::Viewer;
+    osgViewer::GraphicsWindow* window = nullptr;
+    osg::ref_ptr<osgText::Text> lines[kLines];
+    std::string shown[kLines];
+    osg::ref_ptr<KeyCollector> keys = new KeyCollector;
+    osg::ref_ptr<Capture> capture = new Capture;
+    osg::ref_ptr<kelm::libvorlacore::CameraHUD> hud = new kelm::libvorlacore::CameraHUD;
+};
+
+// The HUD panel: a frame, a dark fill and the text lines, coplanar, so drawn
+// in order without depth testing and without lighting.
+void buildHud(Editor& e)
+{
+    osg::ref_ptr<osg::Geode> panel = new osg::Geode;
+    panel->addDrawable(rectangle(kPanelLeft, kPanelBottom, kPanelWidth, kPanelHeight, {0.95f, 0.95f, 0.95f, 1}).get());
+    panel->addDrawable(rectangle(kPanelLeft + 3, kPanelBottom + 3, kPanelWidth - 6, kPanelHeight - 6,
+                                 {0.08f, 0.10f, 0.18f, 1}).get());
+    for (int i = 0; i < kLines; ++i)
+    {
+        e.lines[i] = new osgText::Text;
+        e.lines[i]->setFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        e.lines[i]->setCharacterSize(i == kLines - 1 ? 16.0f : 18.0f);
+        e.lines[i]->setColor(i == kLines - 1 ? osg::Vec4(0.7f, 0.8f, 1, 1) : osg::Vec4(1, 1, 1, 1));
+        e.lines[i]->setPosition(osg::Vec3(kPanelLeft + 14, kPanelBottom + kPanelHeight - 28 - 25.0f * i, 0));
+        e.lines[i]->setDataVariance(osg::Object::DYNAMIC);
+        panel->addDrawable(e.lines[i].get());
+    }
+    osg::StateSet* state = panel->getOrCreateStateSet();
+    state->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
+    state->setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF);
+    e.hud->addChild(panel.get());
+}
+
+Editor* editorOf(jlong handle) { return fromHandle<Editor>(handle); }
+
+}
+
+extern "C" JNIEXPORT jlong JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_createShape(
+    JNIEnv*, jclass, jint kind, jdouble x, jdouble y, jdouble z, jdouble size, jfloat r, jfloat g, jfloat b)
+{
+    osg::ref_ptr<osg::Shape> shape;
+    const osg::Vec3 at(x, y, z);
+    const float s = static_cast<float>(size);
+    switch (kind)
+    {
+        case 1: shape = new osg::Sphere(at, s / 2); break;
+        case 2: shape = new osg::Cone(at, s / 2, s); break;
+        case 3: shape = new osg::Box(at, s, s, s / 40); break;  // the ground: a thin slab
+        default: shape = new osg::Box(at, s); break;
+    }
+    osg::ref_ptr<osg::ShapeDrawable> drawable = new osg::ShapeDrawable(shape.get());
+    drawable->setColor(osg::Vec4(r, g, b, 1));
+    auto* geode = new osg::Geode;
+    geode->addDrawable(drawable.get());
+    geode->ref();  // the Java side's
+    return toHandle(static_cast<osg::Node*>(geode));
+}
+
+extern "C" JNIEXPORT jlong JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_createGroup(JNIEnv*, jclass)
+{
+    auto* group = new osg::Group;
+    group->ref();
+    return toHandle(static_cast<osg::Node*>(group));
+}
+
+extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_addChild(JNIEnv*, jclass, jlong group,
+                                                                                    jlong node)
+{
+    fromHandle<osg::Group>(group)->addChild(fromHandle<osg::Node>(node));
+}
+
+extern "C" JNIEXPORT jlong JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_open(
+    JNIEnv*, jclass, jlong sceneData, jlong hudParent, jlong handler, jint width, jint height)
+{
+    auto* e = new Editor;
+    buildHud(*e);
+    fromHandle<osg::Group>(hudParent)->addChild(e->hud.get());
+
+    osg::ref_ptr<osg::GraphicsContext::Traits> traits = new osg::GraphicsContext::Traits;
+    traits->readDISPLAY();
+    traits->setUndefinedScreenDetailsToDefaultScreen();
+    traits->x = 40;
+    traits->y = 40;
+    traits->width = width;
+    traits->height = height;
+    traits->windowDecoration = true;
+    traits->doubleBuffer = true;
+    traits->windowName = "vorla editor";
+    osg::ref_ptr<osg::GraphicsContext> context = osg::GraphicsContext::createGraphicsContext(traits.get());
+    if (!context)
+    {
+        delete e;
+        return 0;
+    }
+    e->window = dynamic_cast<osgViewer::GraphicsWindow*>(context.get());
+    osg::Camera* camera = e->viewer->getCamera();
+    camera->setGraphicsContext(context.get());
+    camera->setViewport(new osg::Viewport(0, 0, width, height));
+    camera->setProjectionMatrixAsPerspective(35.0, double(width) / height, 0.1, 200.0);
+    camera->setClearColor(osg::Vec4(0.16f, 0.18f, 0.24f, 1));
+    camera->setDrawBuffer(GL_BACK);
+    camera->setReadBuffer(GL_BACK);
+    camera->setFinalDrawCallback(e->capture.get());
+
+    osg::ref_ptr<EditorCameraManipulator> orbit = new EditorCameraManipulator;
+    orbit->setHomePosition(osg::Vec3d(0, -16, 9), osg::Vec3d(0, 0, 0.5), osg::Vec3d(0, 0, 1));
+    orbit->setAllowThrow(false);
+    e->viewer->setCameraManipulator(orbit.get());
+    e->viewer->addEventHandler(fromHandle<osgGA::GUIEventHandler>(handler));
+    e->viewer->addEventHandler(e->keys.get());
+    e->viewer->setKeyEventSetsDone(0);  // Escape is the application's
+    e->viewer->setThreadingModel(osgViewer::ViewerBase::SingleThreaded);
+    e->viewer->setSceneData(fromHandle<osg::Node>(sceneData));
+    e->viewer->realize();
+    return toHandle(e);
+}
+
+extern "C" JNIEXPORT jboolean JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_frame(JNIEnv* env, jclass,
+                                                                                     jlong editor,
+                                                                                     jobjectArray lines)
+{
+    return jnivorla::guarded(env, [&]() -> jboolean {
+    Editor* e = editorOf(editor);
+    if (e->viewer->done()) return JNI_FALSE;
+    const jsize count = std::min<jsize>(env->GetArrayLength(lines), kLines);
+    for (jsize i = 0; i < count; ++i)
+    {
+        auto line = static_cast<jstring>(env->GetObjectArrayElement(lines, i));
+        std::string text = jnivorla::toStdString(env, line);
+        env->DeleteLocalRef(line);
+        if (text != e->shown[i])
+        {
+            e->lines[i]->setText(text, osgText::String::ENCODING_UTF8);
+            e->shown[i] = text;
+        }
+    }
+    e->viewer->frame();
+    return e->viewer->done() ? JNI_FALSE : JNI_TRUE;
+    });
+}
+
+// Moves the keys pressed since the last call into the array, as many as fit;
+// returns how many. (No allocation per frame on the Java side.)
+extern "C" JNIEXPORT jint JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_takeKeys(JNIEnv* env, jclass,
+                                                                                    jlong editor, jintArray into)
+{
+    std::vector<int>& keys = editorOf(editor)->keys->keys;
+    const jsize count = std::min<jsize>(static_cast<jsize>(keys.size()), env->GetArrayLength(into));
+    if (count > 0) env->SetIntArrayRegion(into, 0, count, keys.data());
+    keys.erase(keys.begin(), keys.begin() + count);
+    return count;
+}
+
+extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_pointer(JNIEnv*, jclass, jlong editor,
+                                                                                   jint kind, jfloat x, jfloat y)
+{
+    osgGA::EventQueue* events = editorOf(editor)->window->getEventQueue();
+    if (kind == 0) events->mouseButtonPress(x, y, 1);
+    else if (kind == 1) events->mouseMotion(x, y);
+    else events->mouseButtonRelease(x, y, 1);
+}
+
+extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_key(JNIEnv*, jclass, jlong editor,
+                                                                               jint key)
+{
+    osgGA::EventQueue* events = editorOf(editor)->window->getEventQueue();
+    events->keyPress(key);
+    events->keyRelease(key);
+}
+
+extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_resize(JNIEnv*, jclass, jlong editor,
+                                                                                  jint width, jint height)
+{
+    osgViewer::GraphicsWindow* window = editorOf(editor)->window;
+    window->setWindowRectangle(window->getTraits()->x, window->getTraits()->y, width, height);
+}
+
+extern "C" JNIEXPORT jboolean JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_writeFrame(JNIEnv* env, jclass,
+                                                                                          jlong editor,
+                                                                                          jstring path)
+{
+    return jnivorla::guarded(env, [&]() -> jboolean {
+        Editor* e = editorOf(editor);
+        e->capture->wanted = true;
+        e->viewer->frame();
+        return e->capture->image && osgDB::writeImageFile(*e->capture->image, jnivorla::toStdString(env, path))
+                   ? JNI_TRUE
+                   : JNI_FALSE;
+    });
+}
+
+// A world point's window pixel, counted from the top-left corner.
+extern "C" JNIEXPORT jdoubleArray JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_windowPoint(
+    JNIEnv* env, jclass, jlong editor, jdouble x, jdouble y, jdouble z)
+{
+    osg::Camera* camera = editorOf(editor)->viewer->getCamera();
+    const osg::Matrixd toWindow =
+        camera->getViewMatrix() * camera->getProjectionMatrix() * camera->getViewport()->computeWindowMatrix();
+    const osg::Vec3d p = osg::Vec3d(x, y, z) * toWindow;
+    const double out[2] = {p.x(), camera->getViewport()->height() - p.y()};
+    jdoubleArray array = env->NewDoubleArray(2);
+    if (array) env->SetDoubleArrayRegion(array, 0, 2, out);
+    return array;
+}
+
+extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_close(JNIEnv*, jclass, jlong editor)
+{
+    delete editorOf(editor);
+}

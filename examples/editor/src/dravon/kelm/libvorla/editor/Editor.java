@@ -1,0 +1,235 @@
+package dravon.kelm.libvorla.editor;
+
+import dravon.kelm.libvorla.manipulator.EditionManager;
+import dravon.kelm.libvorla.manipulator.Manipulator;
+import dravon.kelm.libvorla.manipulator.ManipulatorHandler;
+import java.awt.Color;
+import java.awt.Font;
+import java.awt.Graphics2D;
+import java.awt.RenderingHints;
+import java.awt.image.BufferedImage;
+import java.io.File;
+import java.io.IOException;
+import java.util.ArrayList;
+import java.util.List;
+import javax.imageio.ImageIO;
+
+/**
+ * A small scene editor: shapes on a ground plane, each under a Manipulator,
+ * edited through an EditionManager and the manipulator bridge, with a HUD
+ * that says what each key did. Without arguments it opens a window; with
+ * {@code --script DIR} it plays a scripted session and writes a PNG after each
+ * step and a contact sheet of them all.
+ */
+public final class Editor {
+    static final String[][] DRAGGERS = {
+        {"1", "TranslateAxisDragger"}, {"2", "TrackballDragger"}, {"3", "TabBoxDragger"},
+        {"4", "RotateSphereDragger"}, {"5", "ScaleAxisDragger"},
+    };
+    static final String KEYS = "keys: 1 translate 2 trackball 3 tab-box 4 rotate 5 scale  g group u ungroup  h handler  Esc quit";
+
+    /** A shape of the scene: its kind, place, size and colour. */
+    record Shape(String name, int kind, double x, double y, double z, double size, float r, float g, float b) {}
+
+    static final Shape[] SHAPES = {
+        new Shape("red box", EditorHost.BOX, -3.5, 0, 0.8, 1.6f, 0.85f, 0.15f, 0.12f),
+        new Shape("green sphere", EditorHost.SPHERE, 0, 0, 0.9, 1.8f, 0.2f, 0.75f, 0.25f),
+        new Shape("blue cone", EditorHost.CONE, 3.5, 0, 0.6, 1.6f, 0.2f, 0.35f, 0.9f),
+        new Shape("yellow box", EditorHost.BOX, 0, 3.5, 0.6, 1.2f, 0.9f, 0.8f, 0.15f),
+    };
+
+    final EditionManager manager;
+    final ManipulatorHandler handler = new ManipulatorHandler();
+    final List<Manipulator> manipulators = new ArrayList<>();
+    final long editor;
+    String draggerType = "TranslateAxisDragger";
+    boolean active = true;
+    boolean quit;
+    private final String[] hud = new String[4];
+    private final int[] keys = new int[64];
+    private boolean hudChanged = true;
+
+    Editor(int width, int height, int copies) {
+        long scene = EditorHost.createGroup();
+        EditorHost.addChild(scene, EditorHost.createShape(EditorHost.GROUND, 0, 0, 0, 14 + 4 * (copies - 1), 0.55f,
+                                                          0.55f, 0.5f));
+        manager = new EditionManager(scene);
+        for (int c = 0; c < copies; ++c) {
+            for (Shape s : SHAPES) {
+                Manipulator m = new Manipulator(draggerType);
+                m.addNode(EditorHost.createShape(s.kind, s.x + 9 * (c % 4), s.y + 9 * (c / 4), s.z, s.size, s.r,
+                                                 s.g, s.b));
+                manager.addNode(m);
+                manipulators.add(m);
+            }
+        }
+        editor = EditorHost.open(manager.getHandle(), scene, handler.getHandle(), width, height);
+        if (editor == 0) throw new IllegalStateException("no window could be opened: is DISPLAY set?");
+        hud[3] = KEYS;
+    }
+
+    /** What a key does; unknown keys do nothing. */
+    void act(int key) {
+        for (String[] d : DRAGGERS) {
+            if (key == d[0].charAt(0)) {
+                draggerType = d[1];
+                manager.changeDragger(draggerType);
+                hudChanged = true;
+            }
+        }
+        switch (key) {
+            case 'g' -> { manager.group(); hudChanged = true; }
+            case 'u' -> { manager.ungroup(); hudChanged = true; }
+            case 'h' -> { active = !active; handler.setActive(active); hudChanged = true; }
+            case 27 -> quit = true;
+            default -> { }
+        }
+    }
+
+    /** One frame: the HUD's lines (new strings only when something changed), then the keys. */
+    boolean frame() {
+        if (hudChanged) {
+            hud[0] = "dragger: " + draggerType;
+            hud[1] = "edited groups: " + (manager.getNumChildren() - 1);
+            hud[2] = "handler: " + (active ? "on, drag a shape with the left button" : "off, drags do nothing");
+            hudChanged = false;
+        }
+        boolean open = EditorHost.frame(editor, hud);
+        int n = EditorHost.takeKeys(editor, keys);
+        for (int i = 0; i < n; ++i) act(keys[i]);
+        return open && !quit;
+    }
+
+    void close() { EditorHost.close(editor); }
+
+    // Scripted sessions.
+
+    /** One step of a scripted session: its caption and picture. */
+    record Step(String caption, File picture) {}
+
+    private final List<Step> steps = new ArrayList<>();
+    private File dir;
+    private java.util.function.Consumer<Step> afterStep = step -> { };
+
+    double[] centreOf(int shape) {
+        Shape s = SHAPES[shape];
+        return EditorHost.windowPoint(editor, s.x, s.y, s.z);
+    }
+
+    void press(int key) {
+        EditorHost.key(editor, key);
+        frame();  // the key arrives
+        frame();  // the HUD shows what it did
+    }
+
+    /** A left-button drag from a window pixel, by (dx, dy), a frame per event. */
+    void drag(double[] from, double dx, double dy) {
+        EditorHost.pointer(editor, EditorHost.MOVE, (float) from[0], (float) from[1]);
+        frame();
+        EditorHost.pointer(editor, EditorHost.PUSH, (float) from[0], (float) from[1]);
+        frame();
+        for (int i = 1; i <= 8; ++i) {
+            EditorHost.pointer(editor, EditorHost.MOVE, (float) (from[0] + dx * i / 8), (float) (from[1] + dy * i / 8));
+            frame();
+        }
+        EditorHost.pointer(editor, EditorHost.RELEASE, (float) (from[0] + dx), (float) (from[1] + dy));
+        frame();
+    }
+
+    void snap(String caption) {
+        File picture = new File(dir, String.format("%02d-%s.png", steps.size() + 1,
+                                                   caption.replaceAll("[^A-Za-z0-9]+", "-").toLowerCase()));
+        if (!EditorHost.writeFrame(editor, picture.getPath())) throw new IllegalStateException("could not write " + picture);
+        Step step = new Step(caption, picture);
+        steps.add(step);
+        afterStep.accept(step);
+    }
+
+    /** The scripted session: a PNG after each step (the contact sheet is writeContactSheet's). */
+    List<Step> runScript(File dir) throws IOException {
+        return runScript(dir, step -> { });
+    }
+
+    /** The same, calling back after each step (the tests look at the scene there). */
+    List<Step> runScript(File dir, java.util.function.Consumer<Step> afterStep) throws IOException {
+        this.dir = dir;
+        this.afterStep = afterStep;
+        dir.mkdirs();
+        frame();
+        snap("start: translate-axis draggers");
+        press('3');
+        snap("key 3: tab-box draggers");
+        drag(centreOf(0), 140, 0);
+        snap("dragged the red box to the right");
+        press('2');
+        snap("key 2: trackball draggers");
+        EditorHost.resize(editor, 1024, 640);
+        snap("window resized to 1024x640");  // the first frame after the resize
+        press('g');
+        snap("key g: all shapes grouped");
+        drag(centreOf(1), 160, 0);
+        snap("one drag turns the group");
+        press('h');
+        drag(centreOf(1), -160, 0);
+        snap("key h: handler off, a drag moves nothing");
+        press('h');
+        snap("key h: handler on again");
+        return steps;
+    }
+
+    void writeContactSheet(File file) throws IOException {
+        final int columns = 3, width = 420, captionHeight = 26;
+        int rows = (steps.size() + columns - 1) / columns;
+        List<BufferedImage> pictures = new ArrayList<>();
+        int height = 0;
+        for (Step s : steps) {
+            BufferedImage p = ImageIO.read(s.picture());
+            pictures.add(p);
+            height = Math.max(height, p.getHeight() * width / p.getWidth());
+        }
+        BufferedImage sheet = new BufferedImage(columns * width, rows * (height + captionHeight), BufferedImage.TYPE_INT_RGB);
+        Graphics2D g = sheet.createGraphics();
+        g.setRenderingHint(RenderingHints.KEY_INTERPOLATION, RenderingHints.VALUE_INTERPOLATION_BILINEAR);
+        g.setRenderingHint(RenderingHints.KEY_TEXT_ANTIALIASING, RenderingHints.VALUE_TEXT_ANTIALIAS_ON);
+        g.setColor(Color.WHITE);
+        g.fillRect(0, 0, sheet.getWidth(), sheet.getHeight());
+        g.setFont(new Font(Font.SANS_SERIF, Font.PLAIN, 14));
+        for (int i = 0; i < steps.size(); ++i) {
+            int x = (i % columns) * width, y = (i / columns) * (height + captionHeight);
+            BufferedImage p = pictures.get(i);
+            g.drawImage(p, x, y, width, p.getHeight() * width / p.getWidth(), null);
+            g.setColor(Color.BLACK);
+            g.drawString((i + 1) + ". " + steps.get(i).caption(), x + 8, y + height + 18);
+        }
+        g.dispose();
+        ImageIO.write(sheet, "png", file);
+    }
+
+    public static void main(String[] args) throws IOException {
+        File script = null;
+        int copies = 1;
+        for (int i = 0; i < args.length; ++i) {
+            if (args[i].equals("--script") && i + 1 < args.length) script = new File(args[++i]);
+            else if (args[i].equals("--copies") && i + 1 < args.length) copies = Math.max(1, Integer.parseInt(args[++i]));
+            else {
+                System.err.println("usage: editor [--script DIR] [--copies N]");
+                System.exit(2);
+            }
+        }
+        if (script != null) System.setProperty("java.awt.headless", "true");
+        Editor e = new Editor(800, 600, copies);
+        if (script != null) {
+            List<Step> steps = e.runScript(script);
+            e.writeContactSheet(new File(script, "contact-sheet.png"));
+            e.close();
+            System.out.println("scripted session: " + steps.size() + " steps, pictures and contact-sheet.png in " + script);
+            return;
+        }
+        System.out.println("keys: " + KEYS);
+        long frames = 0, start = System.nanoTime();
+        while (e.frame()) ++frames;
+        double seconds = (System.nanoTime() - start) / 1e9;
+        e.close();
+        System.out.printf("%d frames in %.1f s: %.0f frames per second%n", frames, seconds, frames / seconds);
+    }
+}

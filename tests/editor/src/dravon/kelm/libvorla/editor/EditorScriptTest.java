@@ -1,0 +1,178 @@
+package dravon.kelm.libvorla.editor;
+
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import dravon.kelm.libvorla.manipulator.ByHandle;
+import dravon.kelm.libvorla.scenesupport.SceneNodes;
+import java.awt.image.BufferedImage;
+import java.io.File;
+import java.io.IOException;
+import java.nio.file.Files;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.function.IntPredicate;
+import javax.imageio.ImageIO;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+
+/**
+ * The editor's scripted session under a real X server, checked from its
+ * pictures and from the scene, read through the bridge and the scene support
+ * library at each step.
+ */
+class EditorScriptTest {
+    /** What the scene was after a step: the edited manipulators' transforms and dragger types. */
+    record State(List<double[]> transforms, List<String> types, BufferedImage picture) {}
+
+    static final List<State> states = new ArrayList<>();
+    static Editor editor;
+
+    @BeforeAll
+    static void runTheScript() throws IOException {
+        System.setProperty("java.awt.headless", "true");
+        File dir = Files.createTempDirectory("vorla-editor").toFile();
+        editor = new Editor(800, 600, 1);
+        List<Editor.Step> steps = editor.runScript(dir, step -> {
+            List<double[]> transforms = new ArrayList<>();
+            List<String> types = new ArrayList<>();
+            long manager = editor.manager.getHandle();
+            for (int i = 1; i < SceneNodes.getNumChildren(manager); ++i) {
+                long manipulator = SceneNodes.getChild(manager, i);
+                long selection = ByHandle.selection(manipulator);
+                transforms.add(SceneNodes.getMatrix(selection));
+                SceneNodes.unref(selection);
+                types.add(ByHandle.draggerType(manipulator));
+            }
+            try {
+                states.add(new State(transforms, types, ImageIO.read(step.picture())));
+            } catch (IOException e) {
+                throw new IllegalStateException(e);
+            }
+        });
+        editor.close();
+        assertEquals(9, steps.size());
+        // No contact sheet here: JDK 17's own font rasterizer trips -Xcheck:jni
+        // when it draws the captions (the demo draws it without the check).
+    }
+
+    static int[] rgb(BufferedImage image, int x, int y) {
+        int p = image.getRGB(x, y);
+        return new int[] {(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF};
+    }
+
+    static boolean red(int p) { return ((p >> 16) & 0xFF) > 110 && ((p >> 8) & 0xFF) < 70 && (p & 0xFF) < 70; }
+
+    static boolean blue(int p) { return (p & 0xFF) > 110 && ((p >> 16) & 0xFF) < 80 && ((p >> 8) & 0xFF) < 120; }
+
+    static boolean panelFrame(int p) {
+        return ((p >> 16) & 0xFF) > 225 && ((p >> 8) & 0xFF) > 225 && (p & 0xFF) > 225;
+    }
+
+    /** The centroid of the pixels of a colour above the HUD's band, and how many there are. */
+    static double[] centroid(BufferedImage image, IntPredicate colour) {
+        double x = 0, y = 0;
+        int n = 0;
+        for (int j = 0; j < image.getHeight() - 140; ++j) {
+            for (int i = 0; i < image.getWidth(); ++i) {
+                if (colour.test(image.getRGB(i, j))) {
+                    x += i;
+                    y += j;
+                    ++n;
+                }
+            }
+        }
+        return new double[] {x / n, y / n, n};
+    }
+
+    /** The HUD panel's frame: left, bottom (from the image's bottom), width, height. */
+    static int[] panel(BufferedImage image) {
+        int left = Integer.MAX_VALUE, right = -1, top = Integer.MAX_VALUE, bottom = -1;
+        for (int j = image.getHeight() / 2; j < image.getHeight(); ++j) {
+            for (int i = 0; i < image.getWidth(); ++i) {
+                if (panelFrame(image.getRGB(i, j))) {
+                    left = Math.min(left, i);
+                    right = Math.max(right, i);
+                    top = Math.min(top, j);
+                    bottom = Math.max(bottom, j);
+                }
+            }
+        }
+        return new int[] {left, image.getHeight() - 1 - bottom, right - left + 1, bottom - top + 1};
+    }
+
+    @Test
+    void theDraggedShapeMovesOnScreenAndInTheScene() {
+        State before = states.get(1), after = states.get(2);
+        double[] from = centroid(before.picture(), EditorScriptTest::red);
+        double[] to = centroid(after.picture(), EditorScriptTest::red);
+        assertTrue(from[2] > 500 && to[2] > 500, "the red box is in view");
+        assertTrue(to[0] - from[0] > 30, "the red box moved right on screen: " + from[0] + " -> " + to[0]);
+        assertFalse(java.util.Arrays.equals(before.transforms().get(0), after.transforms().get(0)),
+                    "its transform changed");
+        for (int i = 1; i < 4; ++i) {
+            assertArrayEquals(before.transforms().get(i), after.transforms().get(i), "the other shapes stayed");
+        }
+    }
+
+    @Test
+    void theHudPanelKeepsItsPixelSizeAndCornerOnTheFirstFrameAfterTheResize() {
+        BufferedImage small = states.get(3).picture(), large = states.get(4).picture();
+        assertEquals(800, small.getWidth());
+        assertEquals(1024, large.getWidth());
+        int[] before = panel(small), after = panel(large);
+        assertArrayEquals(before, after, "left, bottom, width, height");
+        assertEquals(12, before[0]);
+        assertEquals(12, before[1]);
+    }
+
+    @Test
+    void theKeyChoosesTheDraggerTypeAndTheHudSaysSo() {
+        assertEquals(List.of("TranslateAxisDragger", "TranslateAxisDragger", "TranslateAxisDragger",
+                             "TranslateAxisDragger"), states.get(0).types());
+        assertEquals(List.of("TabBoxDragger", "TabBoxDragger", "TabBoxDragger", "TabBoxDragger"), states.get(1).types());
+        assertEquals("TrackballDragger", states.get(3).types().get(0));
+        int[] frame = panel(states.get(0).picture());
+        BufferedImage a = states.get(0).picture(), b = states.get(1).picture();
+        boolean changed = false;
+        int top = a.getHeight() - frame[1] - frame[3];
+        for (int j = top; j < top + frame[3] && !changed; ++j) {
+            for (int i = frame[0]; i < frame[0] + frame[2] && !changed; ++i) changed = a.getRGB(i, j) != b.getRGB(i, j);
+        }
+        assertTrue(changed, "the HUD's text changed");
+    }
+
+    @Test
+    void afterGroupingOneDragMovesBothShapes() {
+        State grouped = states.get(5), dragged = states.get(6);
+        assertEquals(1, grouped.types().size(), "one edited group");
+        double[] redBefore = centroid(grouped.picture(), EditorScriptTest::red);
+        double[] redAfter = centroid(dragged.picture(), EditorScriptTest::red);
+        double[] blueBefore = centroid(grouped.picture(), EditorScriptTest::blue);
+        double[] blueAfter = centroid(dragged.picture(), EditorScriptTest::blue);
+        assertTrue(Math.hypot(redAfter[0] - redBefore[0], redAfter[1] - redBefore[1]) > 20, "the red box moved");
+        assertTrue(Math.hypot(blueAfter[0] - blueBefore[0], blueAfter[1] - blueBefore[1]) > 20, "the blue cone moved");
+        assertFalse(java.util.Arrays.equals(grouped.transforms().get(0), dragged.transforms().get(0)));
+    }
+
+    @Test
+    void withTheHandlerOffNothingMoves() {
+        State on = states.get(6), off = states.get(7);
+        for (int i = 0; i < on.transforms().size(); ++i) {
+            assertArrayEquals(on.transforms().get(i), off.transforms().get(i), "transform " + i);
+        }
+        BufferedImage a = on.picture(), b = off.picture();
+        int[] frame = panel(a);
+        int panelTop = a.getHeight() - frame[1] - frame[3];
+        for (int j = 0; j < a.getHeight(); ++j) {
+            for (int i = 0; i < a.getWidth(); ++i) {
+                boolean inHud = i >= frame[0] && i < frame[0] + frame[2] && j >= panelTop && j < panelTop + frame[3];
+                if (!inHud && a.getRGB(i, j) != b.getRGB(i, j)) {
+                    throw new AssertionError("pixel " + i + ", " + j + " changed outside the HUD");
+                }
+            }
+        }
+    }
+}
