@@ -6,6 +6,7 @@
 // Java's, through the manipulator bridge.
 
 #include "JniSupport.h"
+#include "Window.h"
 
 #include <dravon_kelm_libvorla_editor_EditorHost.h>
 
@@ -168,30 +169,15 @@ extern "C" JNIEXPORT jlong JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_o
     buildHud(*e);
     fromHandle<osg::Group>(hudParent)->addChild(e->hud.get());
 
-    osg::ref_ptr<osg::GraphicsContext::Traits> traits = new osg::GraphicsContext::Traits;
-    traits->readDISPLAY();
-    traits->setUndefinedScreenDetailsToDefaultScreen();
-    traits->x = 40;
-    traits->y = 40;
-    traits->width = width;
-    traits->height = height;
-    traits->windowDecoration = true;
-    traits->doubleBuffer = true;
-    traits->windowName = "vorla editor";
-    osg::ref_ptr<osg::GraphicsContext> context = osg::GraphicsContext::createGraphicsContext(traits.get());
-    if (!context)
+    osg::Camera* camera = e->viewer->getCamera();
+    e->window = vorlascenesupport::openWindow(*camera, 40, 40, width, height, "vorla editor", true);
+    if (!e->window)
     {
         delete e;
         return 0;
     }
-    e->window = dynamic_cast<osgViewer::GraphicsWindow*>(context.get());
-    osg::Camera* camera = e->viewer->getCamera();
-    camera->setGraphicsContext(context.get());
-    camera->setViewport(new osg::Viewport(0, 0, width, height));
     camera->setProjectionMatrixAsPerspective(35.0, double(width) / height, 0.1, 200.0);
     camera->setClearColor(osg::Vec4(0.16f, 0.18f, 0.24f, 1));
-    camera->setDrawBuffer(GL_BACK);
-    camera->setReadBuffer(GL_BACK);
     camera->setFinalDrawCallback(e->capture.get());
 
     osg::ref_ptr<EditorCameraManipulator> orbit = new EditorCameraManipulator;

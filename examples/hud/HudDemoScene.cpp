@@ -1,5 +1,7 @@
 #include "HudDemoScene.h"
 
+#include "Window.h"
+
 #include <libvorlacore/CameraHUD>
 
 #include <osg/Geode>
@@ -107,28 +109,11 @@ osg::ref_ptr<osg::Image> FrameCapture::latest() const
 
 osg::ref_ptr<FrameCapture> openWindow(osgViewer::View& view, int x, int y, int width, int height)
 {
-    osg::ref_ptr<osg::GraphicsContext::Traits> traits = new osg::GraphicsContext::Traits;
-    traits->readDISPLAY();
-    traits->setUndefinedScreenDetailsToDefaultScreen();
-    traits->x = x;
-    traits->y = y;
-    traits->width = width;
-    traits->height = height;
-    traits->windowDecoration = false;
-    traits->doubleBuffer = true;
-    traits->windowName = "vorla HUD example";
-    osg::ref_ptr<osg::GraphicsContext> context = osg::GraphicsContext::createGraphicsContext(traits.get());
-    if (!context) return nullptr;
-
     osg::Camera* camera = view.getCamera();
-    camera->setGraphicsContext(context.get());
-    camera->setViewport(new osg::Viewport(0, 0, width, height));
+    if (!vorlascenesupport::openWindow(*camera, x, y, width, height, "vorla HUD example")) return nullptr;
     camera->setClearColor(toVec4(kBackground));
     camera->setProjectionMatrixAsPerspective(40.0, static_cast<double>(width) / height, 0.1, 100.0);
     camera->setViewMatrixAsLookAt(osg::Vec3d(0, -8, 2.5), osg::Vec3d(0, 0, 0), osg::Vec3d(0, 0, 1));
-    GLenum buffer = traits->doubleBuffer ? GL_BACK : GL_FRONT;
-    camera->setDrawBuffer(buffer);
-    camera->setReadBuffer(buffer);
 
     osg::ref_ptr<FrameCapture> capture = new FrameCapture;
     camera->setFinalDrawCallback(capture.get());

@@ -7,6 +7,8 @@
 #include <libvorlamanipulator/Manipulator>
 #include <libvorlamanipulator/ManipulatorHandler>
 
+#include "Window.h"
+
 #include <gtest/gtest.h>
 
 #include <osg/Geode>
@@ -79,21 +81,9 @@ class StandInViewer : public ::testing::Test
             manager->addNode(manipulator.get());
             handler = new ManipulatorHandler;
 
-            osg::ref_ptr<osg::GraphicsContext::Traits> traits = new osg::GraphicsContext::Traits;
-            traits->readDISPLAY();
-            traits->setUndefinedScreenDetailsToDefaultScreen();
-            traits->width = kWidth;
-            traits->height = kHeight;
-            traits->windowDecoration = false;
-            traits->doubleBuffer = true;
-            osg::ref_ptr<osg::GraphicsContext> context = osg::GraphicsContext::createGraphicsContext(traits.get());
-            ASSERT_NE(context, nullptr);
-            window = dynamic_cast<osgViewer::GraphicsWindow*>(context.get());
-            ASSERT_NE(window, nullptr);
-
             osg::Camera* camera = viewer.getCamera();
-            camera->setGraphicsContext(context.get());
-            camera->setViewport(new osg::Viewport(0, 0, kWidth, kHeight));
+            window = vorlascenesupport::openWindow(*camera, 0, 0, kWidth, kHeight, "stand-in viewer test");
+            ASSERT_NE(window, nullptr);
             camera->setProjectionMatrixAsPerspective(40.0, double(kWidth) / kHeight, 0.1, 100.0);
             camera->setViewMatrixAsLookAt(osg::Vec3d(0, -10, 0), osg::Vec3d(), osg::Vec3d(0, 0, 1));
             viewer.setThreadingModel(osgViewer::ViewerBase::SingleThreaded);

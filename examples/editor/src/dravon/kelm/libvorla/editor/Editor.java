@@ -208,11 +208,13 @@ public final class Editor {
     public static void main(String[] args) throws IOException {
         File script = null;
         int copies = 1;
+        long frameLimit = Long.MAX_VALUE;
         for (int i = 0; i < args.length; ++i) {
             if (args[i].equals("--script") && i + 1 < args.length) script = new File(args[++i]);
             else if (args[i].equals("--copies") && i + 1 < args.length) copies = Math.max(1, Integer.parseInt(args[++i]));
+            else if (args[i].equals("--frames") && i + 1 < args.length) frameLimit = Long.parseLong(args[++i]);
             else {
-                System.err.println("usage: editor [--script DIR] [--copies N]");
+                System.err.println("usage: editor [--script DIR] [--copies N] [--frames N]");
                 System.exit(2);
             }
         }
@@ -227,7 +229,7 @@ public final class Editor {
         }
         System.out.println("keys: " + KEYS);
         long frames = 0, start = System.nanoTime();
-        while (e.frame()) ++frames;
+        while (frames < frameLimit && e.frame()) ++frames;
         double seconds = (System.nanoTime() - start) / 1e9;
         e.close();
         System.out.printf("%d frames in %.1f s: %.0f frames per second%n", frames, seconds, frames / seconds);

@@ -175,4 +175,25 @@ class EditorScriptTest {
             }
         }
     }
+
+    @Test
+    void aResizeToOnePixelAndBackLeavesTheHudRightAndUnknownKeysDoNothing() throws IOException {
+        Editor e = new Editor(800, 600, 1);
+        try {
+            File before = File.createTempFile("vorla-editor", ".png");
+            File after = File.createTempFile("vorla-editor", ".png");
+            e.frame();
+            assertTrue(EditorHost.writeFrame(e.editor, before.getPath()));
+            EditorHost.resize(e.editor, 1, 1);
+            e.frame();
+            for (int key : new int[] {'q', 'Z', '9', 0xFF50, ' '}) e.press(key);  // none of them a key of the editor's
+            EditorHost.resize(e.editor, 800, 600);
+            assertTrue(EditorHost.writeFrame(e.editor, after.getPath()));
+            assertArrayEquals(panel(ImageIO.read(before)), panel(ImageIO.read(after)));
+            assertEquals("TranslateAxisDragger", e.draggerType);
+            assertTrue(e.active);
+        } finally {
+            e.close();
+        }
+    }
 }
