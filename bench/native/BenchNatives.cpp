@@ -68,6 +68,21 @@ jlong timed(jint iterations, Call&& call)
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Creations, each taking the one reference the native takes; the objects are
+// given back after the timing.
+template <typename Make>
+jlong timedCreations(jint iterations, Make&& make)
+{
+    std::vector<decltype(make())> made(static_cast<std::size_t>(iterations));
+    std::size_t i = 0;
+    const jlong ns = timed(iterations, [&] {
+        made[i] = make();
+        made[i++]->ref();
+    });
+    for (auto* object : made) object->unref();
+    return ns;
+}
+
 }
 
 // The library call of an operation alone, iterations times, in nanoseconds.
@@ -110,38 +125,11 @@ extern "C" JNIEXPORT jlong JNICALL Java_dravon_kelm_libvorla_bench_Floor_library
         return ns;
     }
     if (op == "ManipulatorHandler.setActive") return timed(iterations, [&] { handler->setActive(true); });
-    if (op == "Manipulator.create")
-    {
-        std::vector<Manipulator*> made(static_cast<std::size_t>(iterations));
-        jint i = 0;
-        const jlong ns = timed(iterations, [&] {
-            made[static_cast<std::size_t>(i)] = new Manipulator(s);
-            made[static_cast<std::size_t>(i++)]->ref();
-        });
-        for (Manipulator* m : made) m->unref();
-        return ns;
-    }
+    if (op == "Manipulator.create") return timedCreations(iterations, [&] { return new Manipulator(s); });
     if (op == "EditionManager.create")
     {
-        std::vector<EditionManager*> made(static_cast<std::size_t>(iterations));
-        jint i = 0;
-        const jlong ns = timed(iterations, [&] {
-            made[static_cast<std::size_t>(i)] = new EditionManager(fromHandle<osg::Node>(node));
-            made[static_cast<std::size_t>(i++)]->ref();
-        });
-        for (EditionManager* m : made) m->unref();
-        return ns;
+        return timedCreations(iterations, [&] { return new EditionManager(fromHandle<osg::Node>(node)); });
     }
-    if (op == "ManipulatorHandler.create")
-    {
-        std::vector<ManipulatorHandler*> made(static_cast<std::size_t>(iterations));
-        jint i = 0;
-        const jlong ns = timed(iterations, [&] {
-            made[static_cast<std::size_t>(i)] = new ManipulatorHandler;
-            made[static_cast<std::size_t>(i++)]->ref();
-        });
-        for (ManipulatorHandler* h : made) h->unref();
-        return ns;
-    }
+    if (op == "ManipulatorHandler.create") return timedCreations(iterations, [] { return new ManipulatorHandler; });
     return -1;
 }

@@ -96,37 +96,6 @@ final class FfmBenchmarks implements Peer {
         });
     }
 
-    private abstract static class Creating extends Harness.Bench {
-        long[] made = new long[0];
-        int count;
-
-        Creating(String operation, String variant, String peer) {
-            super(operation, variant, peer, "");
-        }
-
-        abstract long create() throws Throwable;
-
-        void release(long handle) { Floor.unref(handle, 1); }
-
-        @Override
-        long loop(int n) {
-            if (made.length < n) made = new long[n];
-            try {
-                for (int i = 0; i < n; ++i) made[i] = create();
-            } catch (Throwable e) {
-                throw new IllegalStateException(e);
-            }
-            count = n;
-            return made[n - 1];
-        }
-
-        @Override
-        void afterSlice() {
-            for (int i = 0; i < count; ++i) release(made[i]);
-            count = 0;
-        }
-    }
-
     private abstract class Selections extends Harness.Bench {
         int handedOut;
 
@@ -197,7 +166,7 @@ final class FfmBenchmarks implements Peer {
     public List<Harness.Bench> benches() {
         List<Harness.Bench> b = new ArrayList<>();
 
-        b.add(new Creating("EditionManager.create", "", "ffm") {
+        b.add(new Harness.Creating("EditionManager.create", "", "ffm", "") {
             @Override
             long create() throws Throwable { return ((MemorySegment) Plain.EM_CREATE.invokeExact(MemorySegment.NULL)).address(); }
         });
@@ -272,7 +241,7 @@ final class FfmBenchmarks implements Peer {
                 }
                 return 0;
             }));
-            b.add(new Creating("Manipulator.create", variant, "ffm") {
+            b.add(new Harness.Creating("Manipulator.create", variant, "ffm", "") {
                 @Override
                 long create() throws Throwable {
                     try (Arena arena = Arena.ofConfined()) {
@@ -296,7 +265,7 @@ final class FfmBenchmarks implements Peer {
                 return s;
             }));
         }
-        b.add(new Creating("ManipulatorHandler.create", "", "ffm") {
+        b.add(new Harness.Creating("ManipulatorHandler.create", "", "ffm", "") {
             @Override
             long create() throws Throwable { return ((MemorySegment) Plain.H_CREATE.invokeExact()).address(); }
 
@@ -309,7 +278,7 @@ final class FfmBenchmarks implements Peer {
         }));
 
 
-        b.add(new Creating("EditionManager.create", "", "ffm critical") {
+        b.add(new Harness.Creating("EditionManager.create", "", "ffm critical", "") {
             @Override
             long create() throws Throwable { return ((MemorySegment) Critical.EM_CREATE.invokeExact(MemorySegment.NULL)).address(); }
         });
@@ -384,7 +353,7 @@ final class FfmBenchmarks implements Peer {
                 }
                 return 0;
             }));
-            b.add(new Creating("Manipulator.create", variant, "ffm critical") {
+            b.add(new Harness.Creating("Manipulator.create", variant, "ffm critical", "") {
                 @Override
                 long create() throws Throwable {
                     try (Arena arena = Arena.ofConfined()) {
@@ -408,7 +377,7 @@ final class FfmBenchmarks implements Peer {
                 return s;
             }));
         }
-        b.add(new Creating("ManipulatorHandler.create", "", "ffm critical") {
+        b.add(new Harness.Creating("ManipulatorHandler.create", "", "ffm critical", "") {
             @Override
             long create() throws Throwable { return ((MemorySegment) Critical.H_CREATE.invokeExact()).address(); }
 

@@ -56,6 +56,41 @@ final class Harness {
         public String toString() { return peer + " " + key(); }
     }
 
+    /** A benchmark that creates objects and gives their references back after each slice, untimed. */
+    abstract static class Creating extends Bench {
+        private long[] made = new long[0];
+        private int count;
+
+        Creating(String operation, String variant, String peer, String floor) {
+            super(operation, variant, peer, floor);
+        }
+
+        /** Creates one object and returns its handle. */
+        abstract long create() throws Throwable;
+
+        /** Gives back the reference a creation handed out. */
+        void release(long handle) { Floor.unref(handle, 1); }
+
+        @Override
+        long loop(int n) {
+            if (made.length < n) made = new long[n];
+            long[] into = made;
+            try {
+                for (int i = 0; i < n; ++i) into[i] = create();
+            } catch (Throwable e) {
+                throw new IllegalStateException(e);
+            }
+            count = n;
+            return into[n - 1];
+        }
+
+        @Override
+        void afterSlice() {
+            for (int i = 0; i < count; ++i) release(made[i]);
+            count = 0;
+        }
+    }
+
     /** ns per call of every benchmark, one entry per measured round. */
     static final class Result {
         final Map<Bench, double[]> perRound = new HashMap<>();

@@ -33,35 +33,6 @@ final class JniBenchmarks {
         };
     }
 
-    /** A benchmark that creates objects and gives their references back after each slice. */
-    abstract static class Creating extends Harness.Bench {
-        long[] made = new long[0];
-        int count;
-
-        Creating(String operation, String variant) {
-            super(operation, variant, "jni", floorOf(operation));
-        }
-
-        abstract long create();
-
-        void release(long handle) { Floor.unref(handle, 1); }
-
-        @Override
-        long loop(int n) {
-            if (made.length < n) made = new long[n];
-            long[] into = made;
-            for (int i = 0; i < n; ++i) into[i] = create();
-            count = n;
-            return into[n - 1];
-        }
-
-        @Override
-        void afterSlice() {
-            for (int i = 0; i < count; ++i) release(made[i]);
-            count = 0;
-        }
-    }
-
     static String floorOf(String operation) {
         switch (operation) {
             case "EditionManager.changeDragger":
@@ -141,7 +112,7 @@ final class JniBenchmarks {
         final Manipulator p = manipulator;
         final long mh = m.getHandle(), ph = p.getHandle();
 
-        b.add(new Creating("EditionManager.create", "") {
+        b.add(new Harness.Creating("EditionManager.create", "", "jni", floorOf("EditionManager.create")) {
             @Override
             long create() { return new EditionManager(0).getHandle(); }
         });
@@ -247,7 +218,7 @@ final class JniBenchmarks {
                 return 0;
             }));
             b.add(library("EditionManager.changeDragger", variant, mh, 0, text));
-            b.add(new Creating("Manipulator.create", variant) {
+            b.add(new Harness.Creating("Manipulator.create", variant, "jni", floorOf("Manipulator.create")) {
                 @Override
                 long create() { return new Manipulator(text).getHandle(); }
             });
@@ -267,7 +238,7 @@ final class JniBenchmarks {
         }
 
         final ManipulatorHandler h = handler;
-        b.add(new Creating("ManipulatorHandler.create", "") {
+        b.add(new Harness.Creating("ManipulatorHandler.create", "", "jni", floorOf("ManipulatorHandler.create")) {
             @Override
             long create() { return new ManipulatorHandler().getHandle(); }
 

@@ -24,35 +24,6 @@ final class SwigBenchmarks implements Peer {
         return JniBenchmarks.bench(operation, variant, "swig", "", loop);
     }
 
-    /** Creates through SWIG and gives the references back after each slice. */
-    private abstract static class Creating extends Harness.Bench {
-        long[] made = new long[0];
-        int count;
-
-        Creating(String operation, String variant) {
-            super(operation, variant, "swig", "");
-        }
-
-        abstract long create();
-
-        void release(long handle) { Floor.unref(handle, 1); }
-
-        @Override
-        long loop(int n) {
-            if (made.length < n) made = new long[n];
-            long[] into = made;
-            for (int i = 0; i < n; ++i) into[i] = create();
-            count = n;
-            return into[n - 1];
-        }
-
-        @Override
-        void afterSlice() {
-            for (int i = 0; i < count; ++i) release(made[i]);
-            count = 0;
-        }
-    }
-
     @Override
     public void selfCheck() {
         Manipulator made = Manipulator.create("bench");
@@ -80,7 +51,7 @@ final class SwigBenchmarks implements Peer {
         final Node absent = new Node(ours.absent, false);
         final Group edited = new Group(ours.thirdEditedGroup, false);
 
-        b.add(new Creating("EditionManager.create", "") {
+        b.add(new Harness.Creating("EditionManager.create", "", "swig", "") {
             @Override
             long create() { return EditionManager.getCPtr(EditionManager.create(null)); }
         });
@@ -163,7 +134,7 @@ final class SwigBenchmarks implements Peer {
                 for (int i = 0; i < n; ++i) m.changeDragger(text);
                 return 0;
             }));
-            b.add(new Creating("Manipulator.create", variant) {
+            b.add(new Harness.Creating("Manipulator.create", variant, "swig", "") {
                 @Override
                 long create() { return Manipulator.getCPtr(Manipulator.create(text)); }
             });
@@ -178,7 +149,7 @@ final class SwigBenchmarks implements Peer {
                 return s;
             }));
         }
-        b.add(new Creating("ManipulatorHandler.create", "") {
+        b.add(new Harness.Creating("ManipulatorHandler.create", "", "swig", "") {
             @Override
             long create() { return ManipulatorHandler.getCPtr(ManipulatorHandler.create()); }
 
