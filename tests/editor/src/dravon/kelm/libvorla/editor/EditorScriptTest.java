@@ -6,6 +6,7 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import dravon.kelm.libvorla.manipulator.ByHandle;
+import dravon.kelm.libvorla.manipulator.Manipulator;
 import dravon.kelm.libvorla.scenesupport.SceneNodes;
 import java.awt.image.BufferedImage;
 import java.io.File;
@@ -192,6 +193,14 @@ class EditorScriptTest {
             assertArrayEquals(panel(ImageIO.read(before)), panel(ImageIO.read(after)));
             assertEquals("TranslateAxisDragger", e.draggerType);
             assertTrue(e.active);
+
+            // A drag that starts off every dragger, in the empty sky, moves nothing.
+            List<double[]> still = new ArrayList<>();
+            for (Manipulator m : e.manipulators) still.add(SceneNodes.getMatrix(m.getSelection()));
+            e.drag(new double[] {760, 40}, -300, 200);
+            for (int i = 0; i < still.size(); ++i) {
+                assertArrayEquals(still.get(i), SceneNodes.getMatrix(e.manipulators.get(i).getSelection()));
+            }
         } finally {
             e.close();
         }
