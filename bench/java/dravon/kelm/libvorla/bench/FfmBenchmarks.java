@@ -96,34 +96,6 @@ final class FfmBenchmarks implements Peer {
         });
     }
 
-    private abstract class Selections extends Harness.Bench {
-        int handedOut;
-
-        Selections(String peer) {
-            super("Manipulator.getSelection", "", peer, "");
-        }
-
-        abstract long take() throws Throwable;
-
-        @Override
-        long loop(int n) {
-            long s = 0;
-            try {
-                for (int i = 0; i < n; ++i) s += take();
-            } catch (Throwable e) {
-                throw new IllegalStateException(e);
-            }
-            handedOut += n;
-            return s;
-        }
-
-        @Override
-        void afterSlice() {
-            Floor.unref(ours.manipulator.getSelection(), handedOut + 1);
-            handedOut = 0;
-        }
-    }
-
     private final JniBenchmarks ours;
     private final MemorySegment m, sw, one, e, p, h, node, absent, edited;
     private final MemorySegment[] scenes;
@@ -225,7 +197,7 @@ final class FfmBenchmarks implements Peer {
             for (int i = 0; i < n; ++i) s += (int) Plain.M_NUM_CHILDREN.invokeExact(p);
             return s;
         }));
-        b.add(new Selections("ffm") {
+        b.add(new Harness.Selections("ffm", "", ours.manipulator.getSelection()) {
             @Override
             long take() throws Throwable { return ((MemorySegment) Plain.M_SELECTION.invokeExact(p)).address(); }
         });
@@ -337,7 +309,7 @@ final class FfmBenchmarks implements Peer {
             for (int i = 0; i < n; ++i) s += (int) Critical.M_NUM_CHILDREN.invokeExact(p);
             return s;
         }));
-        b.add(new Selections("ffm critical") {
+        b.add(new Harness.Selections("ffm critical", "", ours.manipulator.getSelection()) {
             @Override
             long take() throws Throwable { return ((MemorySegment) Critical.M_SELECTION.invokeExact(p)).address(); }
         });

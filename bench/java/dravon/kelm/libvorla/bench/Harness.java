@@ -91,6 +91,38 @@ final class Harness {
         }
     }
 
+    /** The selection benchmark of a peer: each call hands out a reference, given back after each slice. */
+    abstract static class Selections extends Bench {
+        private final long selection;
+        private int handedOut;
+
+        Selections(String peer, String floor, long selection) {
+            super("Manipulator.getSelection", "", peer, floor);
+            this.selection = selection;
+        }
+
+        /** Hands out the selection once and returns its handle. */
+        abstract long take() throws Throwable;
+
+        @Override
+        long loop(int n) {
+            long s = 0;
+            try {
+                for (int i = 0; i < n; ++i) s += take();
+            } catch (Throwable e) {
+                throw new IllegalStateException(e);
+            }
+            handedOut += n;
+            return s;
+        }
+
+        @Override
+        void afterSlice() {
+            Floor.unref(selection, handedOut);
+            handedOut = 0;
+        }
+    }
+
     /** ns per call of every benchmark, one entry per measured round. */
     static final class Result {
         final Map<Bench, double[]> perRound = new HashMap<>();

@@ -191,22 +191,10 @@ final class JniBenchmarks {
             return s;
         }));
         b.add(library("Manipulator.getNumChildren", "", ph, 0, ""));
-        b.add(new Harness.Bench("Manipulator.getSelection", "", "jni", "(long)") {
-            int handedOut;
-
+        final long selection = p.getSelection();  // one reference for the benchmarks to hold
+        b.add(new Harness.Selections("jni", "(long)", selection) {
             @Override
-            long loop(int n) {
-                long s = 0;
-                for (int i = 0; i < n; ++i) s += p.getSelection();
-                handedOut += n;
-                return s;
-            }
-
-            @Override
-            void afterSlice() {
-                Floor.unref(p.getSelection(), handedOut + 1);
-                handedOut = 0;
-            }
+            long take() { return p.getSelection(); }
         });
         b.add(library("Manipulator.getSelection", "", ph, 0, ""));
 

@@ -110,22 +110,9 @@ final class SwigBenchmarks implements Peer {
             for (int i = 0; i < n; ++i) s += p.getNumChildren();
             return s;
         }));
-        b.add(new Harness.Bench("Manipulator.getSelection", "", "swig", "") {
-            int handedOut;
-
+        b.add(new Harness.Selections("swig", "", ours.manipulator.getSelection()) {
             @Override
-            long loop(int n) {
-                long s = 0;
-                for (int i = 0; i < n; ++i) s += Group.getCPtr(p.takeSelection());
-                handedOut += n;
-                return s;
-            }
-
-            @Override
-            void afterSlice() {
-                Floor.unref(ours.manipulator.getSelection(), handedOut + 1);
-                handedOut = 0;
-            }
+            long take() { return Group.getCPtr(p.takeSelection()); }
         });
         for (int v = 0; v < JniBenchmarks.STRINGS.length; ++v) {
             final String variant = JniBenchmarks.STRINGS[v][0];
