@@ -11,13 +11,14 @@ import dravon.kelm.libvorla.scenesupport.SceneNodes;
 import java.awt.image.BufferedImage;
 import java.io.File;
 import java.io.IOException;
-import java.nio.file.Files;
+import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.function.IntPredicate;
 import javax.imageio.ImageIO;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
 
 /**
  * The editor's scripted session under a real X server, checked from its
@@ -30,11 +31,13 @@ class EditorScriptTest {
 
     static final List<State> states = new ArrayList<>();
     static Editor editor;
+    /** The session's pictures; JUnit deletes it afterwards. */
+    @TempDir static Path scriptDir;
 
     @BeforeAll
     static void runTheScript() throws IOException {
         System.setProperty("java.awt.headless", "true");
-        File dir = Files.createTempDirectory("vorla-editor").toFile();
+        File dir = scriptDir.toFile();
         editor = new Editor(800, 600, 1);
         List<Editor.Step> steps = editor.runScript(dir, step -> {
             List<double[]> transforms = new ArrayList<>();
@@ -178,11 +181,11 @@ class EditorScriptTest {
     }
 
     @Test
-    void aResizeToOnePixelAndBackLeavesTheHudRightAndUnknownKeysDoNothing() throws IOException {
+    void aResizeToOnePixelAndBackLeavesTheHudRightAndUnknownKeysDoNothing(@TempDir Path frames) throws IOException {
         Editor e = new Editor(800, 600, 1);
         try {
-            File before = File.createTempFile("vorla-editor", ".png");
-            File after = File.createTempFile("vorla-editor", ".png");
+            File before = frames.resolve("before.png").toFile();
+            File after = frames.resolve("after.png").toFile();
             e.frame();
             assertTrue(EditorHost.writeFrame(e.editor, before.getPath()));
             EditorHost.resize(e.editor, 1, 1);
