@@ -1,29 +1,15 @@
 #include "HUDCullCallback.h"
 
+#include "PixelProjection.h"
+
 #include <osg/Camera>
 #include <osg/Matrix>
 #include <osg/Viewport>
 #include <osgUtil/CullVisitor>
 
 #include <cmath>
-#include <cstdint>
-#include <limits>
-#include <optional>
 
 namespace {
-
-// Truncates a viewport value toward zero into the 32-bit integer range and
-// gives it back as a double. Out-of-range values saturate; a value that is
-// not finite gives nothing, and the projection is then left as it is.
-std::optional<double> truncatedToInt32(double value)
-{
-    if (!std::isfinite(value)) return std::nullopt;
-    constexpr double lowest = std::numeric_limits<std::int32_t>::min();
-    constexpr double highest = std::numeric_limits<std::int32_t>::max();
-    if (value <= lowest) return lowest;
-    if (value >= highest) return highest;
-    return static_cast<double>(static_cast<std::int32_t>(value));
-}
 
 // Whether two matrices hold the same values, inline and stopping at the first
 // difference. The scale terms, the ones a new viewport changes, come first.
@@ -45,20 +31,21 @@ void HUDCullCallback::operator()(osg::Node* node, osg::NodeVisitor* nv)
 {
     auto* cv = dynamic_cast<osgUtil::CullVisitor*>(nv);
     const osg::Viewport* viewport = cv ? cv->getViewport() : nullptr;
-    const auto width = viewport ? truncatedToInt32(viewport->width()) : std::nullopt;
-    const auto height = viewport ? truncatedToInt32(viewport->height()) : std::nullopt;
     // The origin is not used, but a viewport whose origin is not finite is no
     // viewport to lay pixels out in.
     const bool finiteOrigin = viewport && std::isfinite(viewport->x()) && std::isfinite(viewport->y());
-    if (!width || !height || !finiteOrigin)
+    const auto pixels = finiteOrigin ? pixelProjection(viewport->width(), viewport->height()) : std::nullopt;
+    if (!pixels)
     {
         traverse(node, nv);
         return;
     }
 
     // The pixels of the viewport in force, (0, 0) at its bottom-left corner,
-    // whatever its origin in the window.
-    const osg::Matrixd projection = osg::Matrixd::ortho2D(0.0, *width, 0.0, *height);
+    // whatever its origin in the window. A CameraHUD holds its own lock
+    // around the whole cull of itself, so this store never races another
+    // thread's cull of the same camera.
+    const osg::Matrixd& projection = *pixels;
     auto* camera = static_cast<osg::Camera*>(node);
     camera->setProjectionMatrix(projection);
 

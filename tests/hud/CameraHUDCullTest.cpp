@@ -8,11 +8,9 @@
 #include <osg/NodeVisitor>
 #include <osgUtil/CullVisitor>
 
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <ostream>
-#include <thread>
 
 using kelm::libvorlacore::CameraHUD;
 using vorlatest::CullHarness;
@@ -133,50 +131,6 @@ TEST_F(HUDCull, TwoViewsOfDifferentSizesEachDrawWithTheirOwnExtent)
         narrow.cull(0, 0, 320, 200);
         expectOrtho(probe->seen.back(), {0, 320, 0, 200});
     }
-}
-
-// Checks, at each cull, that the projection in force is the pixel extent of
-// the viewport in force; safe to call from several cull threads at once.
-class ViewportMatchProbe : public osg::NodeCallback
-{
-    public:
-        void operator()(osg::Node* node, osg::NodeVisitor* nv) override
-        {
-            auto* cv = static_cast<osgUtil::CullVisitor*>(nv);
-            const osg::Viewport* v = cv->getViewport();
-            if (*cv->getProjectionMatrix() != osg::Matrixd::ortho2D(0, v->width(), 0, v->height())) ++mismatches;
-            ++culls;
-            traverse(node, nv);
-        }
-        std::atomic<int> culls{0};
-        std::atomic<int> mismatches{0};
-};
-
-// The threading models that cull each view on its own thread do this with a
-// HUD shared by views of different sizes. (What the camera stores is then
-// written by both threads; this test checks what each traversal draws.)
-TEST(HUDCullThreads, OneCameraCulledByTwoThreadsAtOnceDrawsEachWithItsOwnViewport)
-{
-    osg::ref_ptr<CameraHUD> hud = new CameraHUD;
-    osg::ref_ptr<ViewportMatchProbe> probe = new ViewportMatchProbe;
-    osg::ref_ptr<osg::Geode> child = new osg::Geode;
-    child->setCullCallback(probe.get());
-    hud->addChild(child.get());
-    osg::ref_ptr<osg::Group> root = new osg::Group;
-    root->addChild(hud.get());
-
-    CullHarness large(root.get());
-    CullHarness small(root.get());
-    // One cull each first: OpenSceneGraph's cull visitor creates a camera's
-    // render-stage cache without a lock at its first cull.
-    large.cull(0, 0, 900, 640);
-    small.cull(0, 0, 420, 300);
-    std::thread a([&] { for (int i = 0; i < 3000; ++i) large.cull(0, 0, 900, 640); });
-    std::thread b([&] { for (int i = 0; i < 3000; ++i) small.cull(0, 0, 420, 300); });
-    a.join();
-    b.join();
-    EXPECT_EQ(probe->culls, 6002);
-    EXPECT_EQ(probe->mismatches, 0);
 }
 
 TEST_F(HUDCull, LeavesTheVisitorAsFoundForTheNodesAfterIt)

@@ -422,7 +422,10 @@ TEST_F(HUDRender, APlainHUDWithDefaultSettingsIsDrawnOverGeometryNearerTheEyeTha
     EXPECT_TRUE(greenish(pixel(*image, 320, 400))) << "the wall away from the panel: " << rgb(pixel(*image, 320, 400));
 }
 
-// Window-coordinate picks through the HUD, made after a frame of the view.
+// Window-coordinate picks through the HUD, as osgViewer::View's
+// computeIntersections makes them once it has found the camera under the
+// pointer: they must meet what that camera's viewport shows, whatever was
+// culled last.
 
 // Whether a pick at that window pixel of the camera's view hits the HUD.
 bool picksTheHUD(osg::Camera* camera, const osg::Node* hud, int x, int y)
@@ -438,11 +441,14 @@ bool picksTheHUD(osg::Camera* camera, const osg::Node* hud, int x, int y)
     return false;
 }
 
-// Picks at the panel's corner pixels hit; picks one pixel outside miss.
-void expectPicksOnThePanelOnly(osg::Camera* camera, const osg::Node* hud, const std::string& what)
+// Picks at the panel's corner pixels hit; picks one pixel outside miss. The
+// panel is at its place in the viewport whose bottom-left corner is at
+// (originX, originY) of the window.
+void expectPicksOnThePanelOnly(osg::Camera* camera, const osg::Node* hud, const std::string& what,
+                               int originX = 0, int originY = 0)
 {
     SCOPED_TRACE(what);
-    const int left = kPanelLeft, bottom = kPanelBottom;
+    const int left = originX + kPanelLeft, bottom = originY + kPanelBottom;
     const int right = left + kPanelWidth - 1, top = bottom + kPanelHeight - 1;
     for (auto [x, y] : {std::pair{left, bottom}, {right, bottom}, {left, top}, {right, top}})
     {
@@ -463,7 +469,7 @@ osg::ref_ptr<osg::Group> sceneWith(CameraHUD* hud)
     return root;
 }
 
-TEST_F(HUDRender, PicksAfterAFrameHitThePanelAndMissBesideItBeforeAndAfterAResize)
+TEST_F(HUDRender, PicksHitThePanelBeforeTheFirstFrameRightAfterAResizeAndAfterFrames)
 {
     osg::ref_ptr<CameraHUD> hud = new CameraHUD;
     hud->addChild(createOverlay().get());
@@ -473,38 +479,69 @@ TEST_F(HUDRender, PicksAfterAFrameHitThePanelAndMissBesideItBeforeAndAfterAResiz
     ASSERT_NE(openWindow(viewer, 0, 0, 800, 600), nullptr);
     viewer.realize();
 
+    expectPicksOnThePanelOnly(viewer.getCamera(), hud.get(), "800x600, before its first frame");
     viewer.frame();
     expectPicksOnThePanelOnly(viewer.getCamera(), hud.get(), "800x600, after its first frame");
     resizeWindow(viewer, 1024, 576);
+    expectPicksOnThePanelOnly(viewer.getCamera(), hud.get(), "1024x576, right after the resize");
     viewer.frame();
     expectPicksOnThePanelOnly(viewer.getCamera(), hud.get(), "1024x576, after the frame that follows the resize");
 }
 
-TEST_F(HUDRender, TwoViewsThatPickEachWithItsOwnCopyOfTheHUDPickRight)
+TEST_F(HUDRender, PicksInEachHalfOfASplitScreenHitThatHalfsPanel)
 {
-    osg::ref_ptr<CameraHUD> original = new CameraHUD;
-    original->addChild(createOverlay().get());
-    osg::ref_ptr<CameraHUD> copies[2] = {new CameraHUD(*original), new CameraHUD(*original)};
+    osg::ref_ptr<CameraHUD> hud = new CameraHUD;
+    hud->addChild(createOverlay().get());
+    osgViewer::Viewer viewer;
+    viewer.setThreadingModel(osgViewer::ViewerBase::SingleThreaded);
+    viewer.setSceneData(sceneWith(hud.get()).get());
+    ASSERT_NE(openWindow(viewer, 0, 0, 640, 480), nullptr);
+    osg::Camera* master = viewer.getCamera();
+    const Box halves[] = {{0, 0, 400, 480}, {400, 0, 240, 480}};
+    osg::Camera* slaves[2];
+    for (int i = 0; i < 2; ++i) slaves[i] = addSlaveInWindowOf(viewer, master, halves[i]);
+    master->setFinalDrawCallback(nullptr);
+    master->setGraphicsContext(nullptr);
+    viewer.realize();
+
+    for (int frame = 0; frame <= 2; ++frame)
+    {
+        if (frame > 0) viewer.frame();
+        for (int i = 0; i < 2; ++i)
+        {
+            expectPicksOnThePanelOnly(slaves[i], hud.get(),
+                                      "viewport of width " + std::to_string(halves[i].width) + ", after " +
+                                          std::to_string(frame) + " frames",
+                                      halves[i].x, halves[i].y);
+        }
+    }
+}
+
+TEST_F(HUDRender, TwoWindowsSharingOneHUDPickRightBeforeAndAfterFrames)
+{
+    osg::ref_ptr<CameraHUD> hud = new CameraHUD;
+    hud->addChild(createOverlay().get());
+    osg::ref_ptr<osg::Group> scene = sceneWith(hud.get());
     osgViewer::CompositeViewer viewer;
     viewer.setThreadingModel(osgViewer::ViewerBase::SingleThreaded);
     osg::ref_ptr<osgViewer::View> views[2] = {new osgViewer::View, new osgViewer::View};
     const Size sizes[2] = {{900, 640}, {420, 300}};
     for (int i = 0; i < 2; ++i)
     {
-        views[i]->setSceneData(sceneWith(copies[i].get()).get());
+        views[i]->setSceneData(scene.get());
         ASSERT_NE(openWindow(*views[i], i * 920, 0, sizes[i].width, sizes[i].height), nullptr);
         viewer.addView(views[i].get());
     }
     viewer.realize();
 
-    for (int frame = 1; frame <= 2; ++frame)
+    for (int frame = 0; frame <= 2; ++frame)
     {
-        viewer.frame();
+        if (frame > 0) viewer.frame();
         for (int i = 0; i < 2; ++i)
         {
-            expectPicksOnThePanelOnly(views[i]->getCamera(), copies[i].get(),
+            expectPicksOnThePanelOnly(views[i]->getCamera(), hud.get(),
                                       std::to_string(sizes[i].width) + "x" + std::to_string(sizes[i].height) +
-                                          " view, frame " + std::to_string(frame));
+                                          " view, after " + std::to_string(frame) + " frames");
         }
     }
 }
