@@ -1,10 +1,13 @@
 #include <libvorlamanipulator/EditionManager>
 #include <libvorlamanipulator/Manipulator>
 
-#include "Ancestry.h"
+#include "ManipulatorEdits.h"
+#include "SceneGraphEdits.h"
 
 #include <osg/MatrixTransform>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace kelm {
@@ -55,26 +58,35 @@ osg::Node* EditionManager::getScene()
     return _private->scene.get();
 }
 
+// Each edit makes its checks, builds what is new and makes the room it needs
+// first (the steps that may throw), then links and unlinks with steps that
+// cannot fail: a call that throws has changed nothing. The scene is found by
+// identity, wherever it sits among the children.
+
 void EditionManager::setScene(osg::Node* scene)
 {
     Private& p = *_private;
     if (scene == p.scene || wouldMakeCycle(scene, *this)) return;
-    if (p.scene)
+    if (scene)
     {
-        removeChildren(0, 1);
+        makeRoomForChildren(*this, 1);
+        makeRoomForParents(*scene, 1);
     }
-    p.scene = scene;
+    if (p.scene) removeChild(p.scene.get());
     if (scene)
     {
         // A node edited before may become the scene: it is then no longer edited.
         removeChild(scene);
         insertChild(0, scene);
     }
+    p.scene = scene;
 }
 
 void EditionManager::addNode(osg::Group* group)
 {
     if (!group || group == _private->scene || containsNode(group) || wouldMakeCycle(group, *this)) return;
+    makeRoomForChildren(*this, 1);
+    makeRoomForParents(*group, 1);
     addChild(group);
 }
 
@@ -86,19 +98,23 @@ void EditionManager::removeNode(osg::Node* node)
 
 void EditionManager::removeAllNodes()
 {
-    const unsigned int first = _private->scene ? 1 : 0;
-    if (getNumChildren() > first) removeChildren(first, getNumChildren() - first);
+    const unsigned int scene = _private->scene ? getChildIndex(_private->scene.get()) : getNumChildren();
+    if (scene + 1 < getNumChildren()) removeChildren(scene + 1, getNumChildren() - scene - 1);
+    if (scene > 0) removeChildren(0, std::min(scene, getNumChildren()));
 }
 
 void EditionManager::changeDragger(const std::string& type)
 {
+    std::vector<std::pair<Manipulator*, ManipulatorEdits::Dragger>> changes;
+    changes.reserve(getNumChildren());
     for (unsigned int i = 0; i < getNumChildren(); ++i)
     {
         if (auto* manipulator = editedManipulator(getChild(i), _private->scene.get()))
         {
-            manipulator->setDraggerType(type);
+            changes.emplace_back(manipulator, ManipulatorEdits::prepare(*manipulator, type));
         }
     }
+    for (auto& [manipulator, dragger] : changes) ManipulatorEdits::commit(*manipulator, dragger);
 }
 
 void EditionManager::group()
@@ -124,6 +140,14 @@ void EditionManager::group()
         {
             merged->addNode(asPlaced(selection->getChild(n), moved).get());
         }
+    }
+    makeRoomForParents(*merged, 1);
+
+    // The nodes move: the old manipulators, which a caller may still hold,
+    // are left empty. Their places free the room the merged one takes.
+    for (const osg::ref_ptr<Manipulator>& manipulator : edited)
+    {
+        ManipulatorEdits::clearSelection(*manipulator);
         removeChild(manipulator.get());
     }
     insertChild(firstPosition, merged.get());
@@ -131,14 +155,22 @@ void EditionManager::group()
 
 void EditionManager::ungroup()
 {
+    struct Split
+    {
+        osg::ref_ptr<Manipulator> grouped;
+        std::vector<osg::ref_ptr<Manipulator>> singles;
+    };
+    std::vector<Split> splits;
+    std::size_t added = 0;
     for (unsigned int i = 0; i < getNumChildren(); ++i)
     {
-        osg::ref_ptr<Manipulator> grouped = editedManipulator(getChild(i), _private->scene.get());
+        Manipulator* grouped = editedManipulator(getChild(i), _private->scene.get());
         if (!grouped || grouped->getSelection()->getNumChildren() < 2) continue;
 
-        auto* selection = grouped->getSelection();
+        Split split{grouped, {}};
+        osg::Group* selection = grouped->getSelection();
         const osg::Matrix moved = matrixOf(selection);
-        removeChildren(i, 1);
+        split.singles.reserve(selection->getNumChildren());
         for (unsigned int n = 0; n < selection->getNumChildren(); ++n)
         {
             osg::ref_ptr<Manipulator> single = new Manipulator(grouped->getDraggerType());
@@ -147,9 +179,26 @@ void EditionManager::ungroup()
                 transform->setMatrix(moved);
             }
             single->addNode(selection->getChild(n));
-            insertChild(i + n, single.get());
+            makeRoomForParents(*single, 1);
+            split.singles.push_back(single);
         }
-        i += selection->getNumChildren() - 1;
+        added += split.singles.size() - 1;
+        splits.push_back(std::move(split));
+    }
+    if (splits.empty()) return;
+    makeRoomForChildren(*this, added);
+
+    // The nodes move: each old manipulator, which a caller may still hold, is
+    // left empty.
+    for (Split& split : splits)
+    {
+        const unsigned int at = getChildIndex(split.grouped.get());
+        removeChildren(at, 1);
+        for (std::size_t n = 0; n < split.singles.size(); ++n)
+        {
+            insertChild(at + static_cast<unsigned int>(n), split.singles[n].get());
+        }
+        ManipulatorEdits::clearSelection(*split.grouped);
     }
 }
 

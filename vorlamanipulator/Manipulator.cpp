@@ -1,7 +1,8 @@
 #include <libvorlamanipulator/Manipulator>
 
-#include "Ancestry.h"
 #include "Draggers.h"
+#include "ManipulatorEdits.h"
+#include "SceneGraphEdits.h"
 
 #include <osgManipulator/Selection>
 
@@ -24,7 +25,7 @@ bool validPosition(osg::Group& group, int position)
 
 // Places the dragger around the selected nodes, where the selection has
 // moved them, scaled to their size (as osgManipulator's own examples do).
-void fitDragger(osgManipulator::Dragger& dragger, osgManipulator::Selection& selection)
+void fitDragger(osgManipulator::Dragger& dragger, osgManipulator::Selection& selection) noexcept
 {
     osg::BoundingSphere bound;
     for (unsigned int i = 0; i < selection.getNumChildren(); ++i)
@@ -40,6 +41,52 @@ void fitDragger(osgManipulator::Dragger& dragger, osgManipulator::Selection& sel
 
 }
 
+ManipulatorEdits::Dragger ManipulatorEdits::prepare(Manipulator& manipulator, const std::string& type)
+{
+    Manipulator::Private& p = *manipulator._private;
+    Dragger next{type, createDragger(type)};
+    if (next.dragger)
+    {
+        // The dragger moves the selection; events reach it through ManipulatorHandler.
+        next.dragger->addTransformUpdating(p.selection.get());
+        next.dragger->setHandleEvents(false);
+        makeRoomForParents(*next.dragger, 1);
+        if (!p.dragger) makeRoomForChildren(manipulator, 1);
+    }
+    return next;
+}
+
+void ManipulatorEdits::commit(Manipulator& manipulator, Dragger& next) noexcept
+{
+    Manipulator::Private& p = *manipulator._private;
+    if (next.dragger) fitDragger(*next.dragger, *p.selection);
+    if (p.dragger)
+    {
+        p.dragger->removeTransformUpdating(p.selection.get());
+        if (next.dragger)
+        {
+            manipulator.osg::Group::setChild(manipulator.getChildIndex(p.dragger.get()), next.dragger.get());
+        }
+        else
+        {
+            manipulator.removeChild(p.dragger.get());
+        }
+    }
+    else if (next.dragger)
+    {
+        manipulator.addChild(next.dragger.get());
+    }
+    p.draggerType.swap(next.type);
+    p.dragger.swap(next.dragger);
+}
+
+void ManipulatorEdits::clearSelection(Manipulator& manipulator) noexcept
+{
+    Manipulator::Private& p = *manipulator._private;
+    p.selection->removeChildren(0, p.selection->getNumChildren());
+    if (p.dragger) fitDragger(*p.dragger, *p.selection);
+}
+
 Manipulator::Manipulator(const std::string& draggerType)
     : _private(new Private)
 {
@@ -49,10 +96,15 @@ Manipulator::Manipulator(const std::string& draggerType)
 
 Manipulator::~Manipulator() = default;
 
+// Each edit makes its checks and the room it needs first (the steps that may
+// throw), then links or unlinks with steps that cannot fail.
+
 void Manipulator::addNode(osg::Node* node)
 {
     osgManipulator::Selection& selection = *_private->selection;
     if (!node || selection.containsNode(node) || wouldMakeCycle(node, selection)) return;
+    makeRoomForChildren(selection, 1);
+    makeRoomForParents(*node, 1);
     selection.addChild(node);
     if (_private->dragger) fitDragger(*_private->dragger, selection);
 }
@@ -75,27 +127,20 @@ void Manipulator::removeNodeAtPosition(int position)
 void Manipulator::setChild(int position, osg::Node* node)
 {
     osgManipulator::Selection& selection = *_private->selection;
-    if (!node || !validPosition(selection, position) || wouldMakeCycle(node, selection)) return;
+    if (!node || !validPosition(selection, position) || selection.containsNode(node) ||
+        wouldMakeCycle(node, selection))
+    {
+        return;
+    }
+    makeRoomForParents(*node, 1);
     selection.setChild(static_cast<unsigned int>(position), node);
     if (_private->dragger) fitDragger(*_private->dragger, selection);
 }
 
 void Manipulator::setDraggerType(const std::string& type)
 {
-    Private& p = *_private;
-    p.draggerType = type;
-    if (p.dragger)
-    {
-        p.dragger->removeTransformUpdating(p.selection.get());
-        removeChild(p.dragger.get());
-    }
-    p.dragger = createDragger(type);
-    if (!p.dragger) return;
-    // The dragger moves the selection; events reach it through ManipulatorHandler.
-    p.dragger->addTransformUpdating(p.selection.get());
-    p.dragger->setHandleEvents(false);
-    fitDragger(*p.dragger, *p.selection);
-    addChild(p.dragger.get());
+    ManipulatorEdits::Dragger next = ManipulatorEdits::prepare(*this, type);
+    ManipulatorEdits::commit(*this, next);
 }
 
 const std::string& Manipulator::getDraggerType()

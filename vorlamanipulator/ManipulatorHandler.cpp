@@ -10,12 +10,16 @@ namespace libvorlamanipulator {
 
 struct ManipulatorHandler::Private
 {
-    // What setActive() asked for last, from whichever thread; the event
-    // thread alone reads it into 'active' and acts on the change.
+    // What setActive() asked for last, from whichever thread, and how many
+    // times it was asked to switch off; the event thread alone reads them
+    // and acts on them. The count lets a switch-off end the drag even when a
+    // switch-on follows before the next event.
     std::atomic<bool> requested{true};
+    std::atomic<unsigned int> switchOffs{0};
 
     // Event-thread state only.
     bool active = true;
+    unsigned int switchOffsSeen = 0;
     osgManipulator::PointerInfo pointer;
     osg::observer_ptr<osgManipulator::Dragger> dragger;  // the one being dragged
 
@@ -61,6 +65,7 @@ ManipulatorHandler::~ManipulatorHandler() = default;
 
 void ManipulatorHandler::setActive(bool active)
 {
+    if (!active) _private->switchOffs.fetch_add(1, std::memory_order_relaxed);
     _private->requested.store(active, std::memory_order_release);
 }
 
@@ -72,11 +77,13 @@ bool ManipulatorHandler::isActive() const
 bool ManipulatorHandler::handle(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa)
 {
     Private& p = *_private;
-    const bool requested = p.requested.load(std::memory_order_acquire);
-    if (requested != p.active)
+    // The request first: a switch-off it shows was counted before it.
+    p.active = p.requested.load(std::memory_order_acquire);
+    const unsigned int switchOffs = p.switchOffs.load(std::memory_order_relaxed);
+    if (switchOffs != p.switchOffsSeen)
     {
-        p.active = requested;
-        if (!requested) p.endDrag(ea, aa);
+        p.switchOffsSeen = switchOffs;
+        p.endDrag(ea, aa);
     }
     auto* view = dynamic_cast<osgViewer::View*>(&aa);
     if (!p.active || !view) return false;

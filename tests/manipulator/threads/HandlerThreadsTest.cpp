@@ -57,6 +57,25 @@ TEST_F(HandlerThreads, TheEventsDragTheSelectionWithoutAWindow)
     EXPECT_FALSE(selectionMatrix().isIdentity());
 }
 
+// A user interface that flickers the switch: off and on again before the
+// handler's next event still ends the drag in progress.
+TEST_F(HandlerThreads, ASwitchOffAndOnBeforeTheNextEventEndsTheDragInProgress)
+{
+    using osgGA::GUIEventAdapter;
+    using vorlascenesupport::pointerEvent;
+    const float x = vorlascenesupport::kViewWidth / 2.0f, y = vorlascenesupport::kViewHeight / 2.0f;
+    handler->handle(*pointerEvent(*view, GUIEventAdapter::PUSH, x, y), *view);
+    handler->handle(*pointerEvent(*view, GUIEventAdapter::DRAG, x + 12, y + 4), *view);
+    const osg::Matrixd dragged = selectionMatrix();
+    ASSERT_FALSE(dragged.isIdentity());
+
+    handler->setActive(false);
+    handler->setActive(true);
+    handler->handle(*pointerEvent(*view, GUIEventAdapter::FRAME, x + 12, y + 4), *view);
+    EXPECT_FALSE(handler->handle(*pointerEvent(*view, GUIEventAdapter::DRAG, x + 60, y + 20), *view));
+    EXPECT_EQ(selectionMatrix(), dragged) << "the part still follows the pointer without a press";
+}
+
 TEST_F(HandlerThreads, SetActiveFromAnotherThreadWhileTheEventThreadDrags)
 {
     std::atomic<bool> dragging{true};

@@ -53,12 +53,15 @@ class ThreadsTest {
     static Worker editing() {
         EditionManager manager = new EditionManager(box());
         Manipulator[] edited = new Manipulator[3];
+        long[] boxes = new long[edited.length];
         for (int i = 0; i < edited.length; ++i) {
             edited[i] = new Manipulator("NoSuchDragger");
-            edited[i].addNode(box());
+            boxes[i] = box();
         }
         return random -> {
             manager.removeAllNodes();
+            // Grouping moved each box out of its manipulator: give it back.
+            for (int i = 0; i < edited.length; ++i) edited[i].addNode(boxes[i]);
             for (Manipulator m : edited) manager.addNode(m);
             check(manager.getNumChildren() == 4, "the scene and three edited groups");
             manager.group();

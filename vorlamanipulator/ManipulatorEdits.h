@@ -1,0 +1,40 @@
+#ifndef LIBVORLAMANIPULATOR_MANIPULATOREDITS_H
+#define LIBVORLAMANIPULATOR_MANIPULATOREDITS_H
+
+// A Manipulator's edits in two steps, for the EditionManager operations
+// that change several manipulators at once and must change all or none:
+// each step that can fail (prepare) runs for every manipulator before any
+// step that changes one (commit), and commits allocate nothing.
+
+#include <libvorlamanipulator/Manipulator>
+
+#include <osgManipulator/Dragger>
+
+#include <string>
+
+namespace kelm {
+namespace libvorlamanipulator {
+
+struct ManipulatorEdits
+{
+    /** A dragger of a new type, built and ready to take over. */
+    struct Dragger
+    {
+        std::string type;
+        osg::ref_ptr<osgManipulator::Dragger> dragger;  // null for an unknown type
+    };
+
+    /** Builds the dragger of that type for the manipulator; changes nothing. */
+    static Dragger prepare(Manipulator& manipulator, const std::string& type);
+
+    /** Puts the prepared dragger and its type in place of the current ones. */
+    static void commit(Manipulator& manipulator, Dragger& next) noexcept;
+
+    /** Takes every node out of the selection. */
+    static void clearSelection(Manipulator& manipulator) noexcept;
+};
+
+}
+}
+
+#endif
