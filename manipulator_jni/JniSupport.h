@@ -62,7 +62,8 @@ inline char* putThreeBytes(char* out, unsigned int unit) noexcept
 // and so do C0 80 (U+0000) and three-byte surrogates, which modified UTF-8
 // uses; a four-byte sequence becomes its surrogate pair, two three-byte
 // sequences; any other byte becomes U+FFFD, one per byte. A message too long
-// for out is cut at a character boundary and ends with an ellipsis (U+2026).
+// for out is cut at a boundary of what Java sees as a character (never
+// between the halves of a surrogate pair) and ends with an ellipsis (U+2026).
 template <std::size_t N>
 void copyAsModifiedUtf8(const char* message, char (&out)[N]) noexcept
 {
@@ -89,6 +90,13 @@ void copyAsModifiedUtf8(const char* message, char (&out)[N]) noexcept
         else if (((c >= 0xC2 && c <= 0xDF) || (c == 0xC0 && in[1] == 0x80)) && continuation(in[1]))
         {
             used = length = 2;
+        }
+        else if (c == 0xED && (in[1] & 0xF0) == 0xA0 && continuation(in[2]) && in[3] == 0xED &&
+                 (in[4] & 0xF0) == 0xB0 && continuation(in[5]))
+        {
+            // A surrogate pair already in modified UTF-8: one character to
+            // Java, so never cut between its halves.
+            used = length = 6;
         }
         else if ((c & 0xF0) == 0xE0 && continuation(in[1]) && continuation(in[2]) && (c != 0xE0 || in[1] >= 0xA0))
         {

@@ -1,6 +1,7 @@
 package dravon.kelm.libvorla.manipulator;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
@@ -93,6 +94,18 @@ class ThrowingLibraryTest {
         String kept = message.substring(0, message.length() - 1);
         assertTrue(kept.length() > 1000, "most of what fits is kept");
         assertEquals(character.repeat(kept.length() / character.length()), kept, "whole characters only");
+    }
+
+    /** A message already in modified UTF-8, a supplementary character as two
+     *  three-byte surrogates: the cut falls between pairs at every alignment. */
+    @ParameterizedTest
+    @ValueSource(strings = {"", "a", "ab"})
+    void aMessageCutAmongSurrogatePairsKeepsWholePairs(String prefix) {
+        String message = messageFor(hex(prefix) + "eda0bdedb880".repeat(1000));
+        assertTrue(message.endsWith("\u2026"), "ends with an ellipsis");
+        String kept = message.substring(prefix.length(), message.length() - 1);
+        assertFalse(Character.isHighSurrogate(kept.charAt(kept.length() - 1)), "a lone high surrogate before the ellipsis");
+        assertTrue("\uD83D\uDE00".repeat(kept.length() / 2).equals(kept), "whole pairs only");
     }
 
     @Test
