@@ -162,6 +162,19 @@ extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_ad
     fromHandle<osg::Group>(group)->addChild(fromHandle<osg::Node>(node));
 }
 
+// A window with no area (a minimised window has that on some window systems)
+// is no size to lay the view out for: OpenSceneGraph would scale the
+// projection by an aspect ratio of 0 or infinity and keep it NaN for good.
+// The last real size stays until the window has one again.
+struct IgnoreEmptySizes : osg::GraphicsContext::ResizedCallback
+{
+    void resizedImplementation(osg::GraphicsContext* gc, int x, int y, int width, int height) override
+    {
+        if (width <= 0 || height <= 0) return;
+        gc->resizedImplementation(x, y, width, height);
+    }
+};
+
 extern "C" JNIEXPORT jlong JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_open(
     JNIEnv*, jclass, jlong sceneData, jlong hudParent, jlong handler, jint width, jint height)
 {
@@ -176,6 +189,7 @@ extern "C" JNIEXPORT jlong JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_o
         delete e;
         return 0;
     }
+    e->window->setResizedCallback(new IgnoreEmptySizes);
     camera->setProjectionMatrixAsPerspective(35.0, double(width) / height, 0.1, 200.0);
     camera->setClearColor(osg::Vec4(0.16f, 0.18f, 0.24f, 1));
     camera->setFinalDrawCallback(e->capture.get());
@@ -250,7 +264,16 @@ extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_re
                                                                                   jint width, jint height)
 {
     osgViewer::GraphicsWindow* window = editorOf(editor)->window;
-    window->setWindowRectangle(window->getTraits()->x, window->getTraits()->y, width, height);
+    const osg::GraphicsContext::Traits* traits = window->getTraits();
+    if (width <= 0 || height <= 0)
+    {
+        // X refuses such a window: what the window system reports for a
+        // minimised window instead, as its own event would.
+        window->resized(traits->x, traits->y, width, height);
+        window->getEventQueue()->windowResize(traits->x, traits->y, width, height);
+        return;
+    }
+    window->setWindowRectangle(traits->x, traits->y, width, height);
 }
 
 extern "C" JNIEXPORT jboolean JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_writeFrame(JNIEnv* env, jclass,

@@ -70,10 +70,31 @@ foreach(where "-Ddravon.kelm.libvorla.library.path=${jni}" "-Djava.library.path=
   message(STATUS "Java program with ${where}: ok")
 endforeach()
 
-# Without either, the error says what to set.
-run_installed(ran ${java} Consumer)
-if(ran_RESULT EQUAL 0 OR NOT ran_ERROR MATCHES "UnsatisfiedLinkError: could not find libjnivorlamanipulator.so.*-Ddravon.kelm.libvorla.library.path=")
-  message(FATAL_ERROR "a failed load does not say what to set:\n${ran_ERROR}")
+# Each way a load can fail says so in the error's own message.
+function(expect_load_failure what pattern)
+  run_installed(ran ${ARGN} Consumer)
+  if(ran_RESULT EQUAL 0 OR NOT ran_ERROR MATCHES "UnsatisfiedLinkError: ${pattern}")
+    message(FATAL_ERROR "a failed load (${what}) does not say so:\n${ran_ERROR}")
+  endif()
+  message(STATUS "failed load, ${what}: ok")
+endfunction()
+# Not found: what to set.
+expect_load_failure("not found" "could not find libjnivorlamanipulator.so.*-Ddravon.kelm.libvorla.library.path=" ${java})
+# A property that names another library fails at load, naming it.
+expect_load_failure("not the bridge" "loaded ${prefix}/lib/libvorlamanipulator.so.0 .*it is not the bridge"
+  ${java} -Ddravon.kelm.libvorla.library.path=${prefix}/lib/libvorlamanipulator.so.0)
+# Found, but its manipulator library is missing: the system's reason.
+file(MAKE_DIRECTORY ${WORK_DIR}/alone)
+file(COPY ${jni}/libjnivorlamanipulator.so DESTINATION ${WORK_DIR}/alone)
+expect_load_failure("a dependency missing"
+  "found ${WORK_DIR}/alone/libjnivorlamanipulator.so .*but could not load it: .*libvorlamanipulator.so.0"
+  ${java} -Djava.library.path=${WORK_DIR}/alone)
+# Native access denied, on a JDK that can deny it.
+if(DENY_JAVA)
+  expect_load_failure("native access denied" "found .* but native access is denied.*--enable-native-access"
+    ${DENY_JAVA} --illegal-native-access=deny -cp ${jar}:${WORK_DIR}/classes -Djava.library.path=${jni})
+else()
+  message(STATUS "no JDK of 24 or later here: the denied native access case is not tried")
 endif()
 
 file(REMOVE_RECURSE ${WORK_DIR})

@@ -188,18 +188,22 @@ TEST_F(Bridge, ChildCountsAreTheObjectsOwn)
     osg::ref_ptr<osg::Group> scene = new osg::Group;
     for (int i = 0; i < 4; ++i) scene->addChild(new osg::Geode);
     osg::ref_ptr<EditionManager> manager = new EditionManager(scene.get());
+    osg::ref_ptr<Manipulator> edited = new Manipulator("");
+    manager->addNode(edited.get());
+    // The manager's own children: the scene and one edited group, not the
+    // scene's four.
     EXPECT_EQ(Java_dravon_kelm_libvorla_manipulator_EditionManager_native_1getNumChildren(
                   env, cls, toHandle(manager.get())),
-              static_cast<jint>(manager->getNumChildren()));
+              2);
 
     osg::ref_ptr<Manipulator> manipulator = new Manipulator("TrackballDragger");
     manipulator->addNode(new osg::Geode);
     manipulator->addNode(new osg::Geode);
     manipulator->addNode(new osg::Geode);
+    // Its selection and its dragger, not the three selected nodes.
     EXPECT_EQ(Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1getNumChildren(
                   env, cls, toHandle(manipulator.get())),
-              static_cast<jint>(manipulator->getNumChildren()));
-    EXPECT_NE(manipulator->getNumChildren(), manipulator->getSelection()->getNumChildren());
+              2);
 }
 
 }

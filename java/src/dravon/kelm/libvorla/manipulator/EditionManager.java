@@ -12,15 +12,21 @@ package dravon.kelm.libvorla.manipulator;
  * <p>Handles: native objects travel as handles, their address in a
  * {@code long}, as the rest of the binding hands them out; 0 stands for no
  * node. A handle passed in is borrowed: no reference is taken on it or given
- * back, and the object must be alive.
+ * back. It must be 0 or the handle of a live object of the class its
+ * parameter names; anything else (a made-up number, a manager where a node of
+ * another class is expected, an object already gone) cannot be detected and
+ * usually brings the process down, as in every binding that hands out
+ * addresses.
  *
- * <p>Threads: one thread at a time may use a manager, and its scene must not
- * change while a viewer traverses it; the binding takes no locks, so distinct
- * objects may be used from different threads at once.
+ * <p>Threads: see the package overview. In short, one thread at a time per
+ * scene graph (every object linked into it), and not while a viewer
+ * traverses it; separate graphs may be used from different threads at once.
  *
  * <p>Errors: a failure in the native library reaches the caller as an
  * exception: {@link OutOfMemoryError} when memory runs out (a string the
- * virtual machine cannot copy included), {@link RuntimeException} otherwise.
+ * virtual machine cannot copy included), {@link IllegalArgumentException} for
+ * a string longer than the virtual machine can copy, {@link RuntimeException}
+ * otherwise. A call that throws changes nothing.
  */
 public final class EditionManager {
     static {
@@ -33,6 +39,8 @@ public final class EditionManager {
      * Creates a manager for a scene.
      *
      * @param scene the handle of the scene's {@code osg::Node}, or 0 for none
+     * @throws OutOfMemoryError when native memory runs out
+     * @throws RuntimeException when the native library fails otherwise
      */
     public EditionManager(long scene) {
         handle = native_createEditionManager(scene);
@@ -50,6 +58,8 @@ public final class EditionManager {
      * The scene.
      *
      * @return the handle of the scene, or 0 for none; no reference comes with it
+     * @throws OutOfMemoryError when native memory runs out
+     * @throws RuntimeException when the native library fails otherwise
      */
     public long getScene() { return native_getScene(handle); }
 
@@ -58,6 +68,8 @@ public final class EditionManager {
      * cycle (the manager itself or a group above it) is ignored.
      *
      * @param scene the handle of the new scene's {@code osg::Node}, or 0 to remove it
+     * @throws OutOfMemoryError when native memory runs out
+     * @throws RuntimeException when the native library fails otherwise
      */
     public void setScene(long scene) { native_setScene(handle, scene); }
 
@@ -66,6 +78,8 @@ public final class EditionManager {
      * would make a cycle is ignored.
      *
      * @param group the handle of an {@code osg::Group}, usually a manipulator's
+     * @throws OutOfMemoryError when native memory runs out
+     * @throws RuntimeException when the native library fails otherwise
      */
     public void addNode(long group) { native_addNode(handle, group); }
 
@@ -80,6 +94,8 @@ public final class EditionManager {
      * Removes an edited group, if it is one; the scene is never removed so.
      *
      * @param node the handle of the node to remove, or 0 (ignored)
+     * @throws OutOfMemoryError when native memory runs out
+     * @throws RuntimeException when the native library fails otherwise
      */
     public void removeNode(long node) { native_removeNode(handle, node); }
 
@@ -90,7 +106,12 @@ public final class EditionManager {
      */
     public void removeNode(Manipulator manipulator) { native_removeNode(handle, manipulator.getHandle()); }
 
-    /** Removes every edited group; the scene stays. */
+    /**
+     * Removes every edited group; the scene stays.
+     *
+     * @throws OutOfMemoryError when native memory runs out
+     * @throws RuntimeException when the native library fails otherwise
+     */
     public void removeAllNodes() { native_removeAllNodes(handle); }
 
     /**
@@ -99,18 +120,33 @@ public final class EditionManager {
      *
      * @param type the dragger type, such as {@code "TrackballDragger"}; null stands
      *     for {@code ""}, which gives no dragger
+     * @throws IllegalArgumentException for a string longer than the virtual
+     *     machine can copy whole (JDKs before 24)
+     * @throws OutOfMemoryError when native memory runs out, a string the
+     *     virtual machine cannot copy included
+     * @throws RuntimeException when the native library fails otherwise
      */
     public void changeDragger(String type) { native_changeDragger(handle, type); }
 
     /**
      * Merges the edited manipulators, when there are two or more, into one with
      * the dragger type of the first; every node keeps where it was moved to.
+     * The nodes move: a merged manipulator that a caller still holds is left
+     * empty, out of the manager.
+     *
+     * @throws OutOfMemoryError when native memory runs out
+     * @throws RuntimeException when the native library fails otherwise
      */
     public void group() { native_group(handle); }
 
     /**
      * Splits each edited manipulator that holds several nodes into one
-     * manipulator per node, with the same dragger type and placement.
+     * manipulator per node, with the same dragger type and placement. The
+     * nodes move: a split manipulator that a caller still holds is left empty,
+     * out of the manager.
+     *
+     * @throws OutOfMemoryError when native memory runs out
+     * @throws RuntimeException when the native library fails otherwise
      */
     public void ungroup() { native_ungroup(handle); }
 
@@ -119,6 +155,8 @@ public final class EditionManager {
      * edited groups.
      *
      * @return the child count
+     * @throws OutOfMemoryError when native memory runs out
+     * @throws RuntimeException when the native library fails otherwise
      */
     public int getNumChildren() { return native_getNumChildren(handle); }
 

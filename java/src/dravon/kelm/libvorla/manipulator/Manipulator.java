@@ -11,17 +11,20 @@ package dravon.kelm.libvorla.manipulator;
  * <p>Handles: native objects travel as handles, their address in a
  * {@code long}, as the rest of the binding hands them out; 0 stands for no
  * node. A handle passed in is borrowed: no reference is taken on it or given
- * back, and the object must be alive.
- *
+ * back. It must be 0 or the handle of a live object of the class its
+ * parameter names; anything else (a made-up number, a manager where a node of
+ * another class is expected, an object already gone) cannot be detected and
+ * usually brings the process down, as in every binding that hands out
+ * addresses.
  * <p>The nodes are kept, in order, in the selection group; positions count
  * them from 0, and positions with no node are ignored. A node that would make
  * a cycle in the scene graph (the manipulator, its selection, or a group above
  * them) is ignored as 0 is. Strings travel as the virtual machine's modified
  * UTF-8, byte for byte, both ways.
  *
- * <p>Threads: one thread at a time may use a manipulator, and its scene must
- * not change while a viewer traverses it; the binding takes no locks, so
- * distinct objects may be used from different threads at once.
+ * <p>Threads: see the package overview. In short, one thread at a time per
+ * scene graph (every object linked into it), and not while a viewer
+ * traverses it; separate graphs may be used from different threads at once.
  *
  * <p>Errors: a failure in the native library reaches the caller as an
  * exception: {@link OutOfMemoryError} when memory runs out (a string the
@@ -41,6 +44,11 @@ public final class Manipulator {
      *
      * @param draggerType the dragger type; an unknown name is kept and gives no
      *     dragger, and null stands for {@code ""}
+     * @throws IllegalArgumentException for a string longer than the virtual
+     *     machine can copy whole (JDKs before 24)
+     * @throws OutOfMemoryError when native memory runs out, a string the
+     *     virtual machine cannot copy included
+     * @throws RuntimeException when the native library fails otherwise
      */
     public Manipulator(String draggerType) {
         handle = native_createManipulator(draggerType);
@@ -59,6 +67,8 @@ public final class Manipulator {
      * make a cycle is ignored.
      *
      * @param node the handle of an {@code osg::Node}
+     * @throws OutOfMemoryError when native memory runs out
+     * @throws RuntimeException when the native library fails otherwise
      */
     public void addNode(long node) { native_addNode(handle, node); }
 
@@ -66,6 +76,8 @@ public final class Manipulator {
      * Removes a node from the selection, if it is there.
      *
      * @param node the handle of an {@code osg::Node}, or 0 (ignored)
+     * @throws OutOfMemoryError when native memory runs out
+     * @throws RuntimeException when the native library fails otherwise
      */
     public void removeNode(long node) { native_removeNode(handle, node); }
 
@@ -73,6 +85,8 @@ public final class Manipulator {
      * Removes the node at that position of the selection, if there is one.
      *
      * @param position the position, from 0
+     * @throws OutOfMemoryError when native memory runs out
+     * @throws RuntimeException when the native library fails otherwise
      */
     public void removeNodeAtPosition(int position) { native_removeNodeAtPosition(handle, position); }
 
@@ -82,6 +96,8 @@ public final class Manipulator {
      *
      * @param position the position, from 0
      * @param node the handle of an {@code osg::Node}
+     * @throws OutOfMemoryError when native memory runs out
+     * @throws RuntimeException when the native library fails otherwise
      */
     public void setChild(int position, long node) { native_setChild(handle, position, node); }
 
@@ -91,6 +107,11 @@ public final class Manipulator {
      *
      * @param type the dragger type; an unknown name is kept and gives no
      *     dragger, and null stands for {@code ""}
+     * @throws IllegalArgumentException for a string longer than the virtual
+     *     machine can copy whole (JDKs before 24)
+     * @throws OutOfMemoryError when native memory runs out, a string the
+     *     virtual machine cannot copy included
+     * @throws RuntimeException when the native library fails otherwise
      */
     public void setDraggerType(String type) { native_setDraggerType(handle, type); }
 
@@ -98,6 +119,10 @@ public final class Manipulator {
      * The dragger type as it was last given.
      *
      * @return the type, equal to the string given (null comes back as {@code ""})
+     * @throws IllegalArgumentException for a string longer than the virtual
+     *     machine can copy whole (JDKs before 24)
+     * @throws OutOfMemoryError when native memory runs out
+     * @throws RuntimeException when the native library fails otherwise
      */
     public String getDraggerType() { return native_getDraggerType(handle); }
 
@@ -106,6 +131,8 @@ public final class Manipulator {
      * known type, its dragger.
      *
      * @return the child count
+     * @throws OutOfMemoryError when native memory runs out
+     * @throws RuntimeException when the native library fails otherwise
      */
     public int getNumChildren() { return native_getNumChildren(handle); }
 
@@ -115,6 +142,8 @@ public final class Manipulator {
      * binding's node class, which owns it.
      *
      * @return the handle of the selection's {@code osg::Group}, never 0
+     * @throws OutOfMemoryError when native memory runs out
+     * @throws RuntimeException when the native library fails otherwise
      */
     public long getSelection() { return native_getSelection(handle); }
 

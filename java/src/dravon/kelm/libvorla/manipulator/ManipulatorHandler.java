@@ -14,7 +14,8 @@ package dravon.kelm.libvorla.manipulator;
  * presses again, or the handler is switched off.
  *
  * <p>Threads: {@link #setActive} may be called from any thread at any time, a
- * user interface's for instance, while the viewer's thread handles events.
+ * user interface's for instance, while the viewer's thread handles events;
+ * everything else follows the rule of the package overview.
  */
 public final class ManipulatorHandler {
     static {
@@ -23,7 +24,12 @@ public final class ManipulatorHandler {
 
     private final long handle;
 
-    /** Creates an active handler. */
+    /**
+     * Creates an active handler.
+     *
+     * @throws OutOfMemoryError when native memory runs out
+     * @throws RuntimeException when the native library fails otherwise
+     */
     public ManipulatorHandler() {
         handle = native_createManipulatorHandler();
     }
@@ -43,6 +49,8 @@ public final class ManipulatorHandler {
      * off then ends a drag in progress, releasing its dragger.
      *
      * @param active whether the handler drags
+     * @throws OutOfMemoryError when native memory runs out
+     * @throws RuntimeException when the native library fails otherwise
      */
     public void setActive(boolean active) { native_setActive(handle, active); }
 

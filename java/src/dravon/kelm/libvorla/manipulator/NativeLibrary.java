@@ -8,7 +8,9 @@ import java.io.File;
  * <p>The system property {@value #PATH_PROPERTY}, when set, names the bridge's
  * directory or the library file itself, which is then loaded with
  * {@link System#load}; it takes precedence over the search path. Without it,
- * {@link System#loadLibrary} searches {@code java.library.path}.
+ * {@link System#loadLibrary} searches {@code java.library.path}. A failure
+ * says which of these happened: not found, found but not loadable (with the
+ * system's reason), not the bridge, or native access denied.
  */
 final class NativeLibrary {
     static final String PATH_PROPERTY = "dravon.kelm.libvorla.library.path";
@@ -16,31 +18,59 @@ final class NativeLibrary {
 
     static {
         String path = System.getProperty(PATH_PROPERTY);
+        String file = System.mapLibraryName(NAME);
         if (path != null && !path.isEmpty()) {
-            File file = new File(path);
-            if (file.isDirectory()) file = new File(file, System.mapLibraryName(NAME));
-            try {
-                System.load(file.getAbsolutePath());
-            } catch (UnsatisfiedLinkError e) {
-                throw failure("could not load " + file.getAbsolutePath() + " (named by -D" + PATH_PROPERTY + "="
-                              + path + "): " + e.getMessage(), e);
-            }
+            File given = new File(path);
+            File named = given.isDirectory() ? new File(given, file) : given;
+            String where = named.getAbsolutePath() + " (named by -D" + PATH_PROPERTY + "=" + path + ")";
+            if (!named.isFile()) throw failure("could not find " + where, null);
+            load(() -> System.load(named.getAbsolutePath()), where);
+            checkIsTheBridge(where);
         } else {
-            try {
-                System.loadLibrary(NAME);
-            } catch (UnsatisfiedLinkError e) {
-                throw failure("could not find " + System.mapLibraryName(NAME) + " on java.library.path ("
-                              + System.getProperty("java.library.path") + "); set -D" + PATH_PROPERTY
-                              + "=<the directory that holds it> or add that directory to java.library.path", e);
+            String searched = System.getProperty("java.library.path", "");
+            File found = null;
+            for (String dir : searched.split(File.pathSeparator)) {
+                if (!dir.isEmpty() && new File(dir, file).isFile()) {
+                    found = new File(dir, file);
+                    break;
+                }
             }
+            if (found == null) {
+                throw failure("could not find " + file + " on java.library.path (" + searched + "); set -D"
+                              + PATH_PROPERTY + "=<the directory that holds it> or add that directory to"
+                              + " java.library.path", null);
+            }
+            load(() -> System.loadLibrary(NAME), found.getAbsolutePath() + " (found on java.library.path)");
         }
     }
 
     private NativeLibrary() {}
 
-    private static UnsatisfiedLinkError failure(String message, UnsatisfiedLinkError cause) {
+    /** Loads, turning every way a found library can fail into one message. */
+    private static void load(Runnable loader, String where) {
+        try {
+            loader.run();
+        } catch (UnsatisfiedLinkError e) {
+            throw failure("found " + where + " but could not load it: " + e.getMessage(), e);
+        } catch (IllegalCallerException e) {
+            throw failure("found " + where + " but native access is denied (" + e.getMessage()
+                          + "); run java with --enable-native-access=ALL-UNNAMED, or with"
+                          + " --enable-native-access=dravon.kelm.libvorla.manipulator on the module path", e);
+        }
+    }
+
+    /** A library named by the property that binds none of our natives is the wrong one. */
+    private static void checkIsTheBridge(String where) {
+        try {
+            Manipulator.native_getNumChildren(0);  // a zero handle: no native call is made past the check
+        } catch (UnsatisfiedLinkError e) {
+            throw failure("loaded " + where + ", but it is not the bridge: it has no " + e.getMessage(), e);
+        }
+    }
+
+    private static UnsatisfiedLinkError failure(String message, Throwable cause) {
         UnsatisfiedLinkError error = new UnsatisfiedLinkError(message);
-        error.initCause(cause);
+        if (cause != null) error.initCause(cause);
         return error;
     }
 

@@ -13,8 +13,18 @@ public final class EventThread {
 
     private EventThread() {}
 
-    /** Starts the thread; the result is the handle to stop it with. */
-    public static native long start(long handler, long scene);
+    /**
+     * Starts the thread; the result is the handle to stop it with. After each
+     * drag the thread records the matrix of {@code watched} (a
+     * {@code osg::MatrixTransform}'s handle, or 0), for {@link #matrix}.
+     */
+    public static native long start(long handler, long scene, long watched);
+
+    /**
+     * The watched transform's matrix as the event thread recorded it after its
+     * latest drag: the scene's own state, read on the thread that changes it.
+     */
+    public static native double[] matrix(long thread);
 
     /** The number of drags the thread has made so far. */
     public static native int drags(long thread);

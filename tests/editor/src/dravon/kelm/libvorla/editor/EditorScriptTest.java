@@ -13,7 +13,9 @@ import java.io.File;
 import java.io.IOException;
 import java.nio.file.Path;
 import java.util.ArrayList;
+import java.util.LinkedHashMap;
 import java.util.List;
+import java.util.Map;
 import java.util.function.IntPredicate;
 import javax.imageio.ImageIO;
 import org.junit.jupiter.api.BeforeAll;
@@ -29,7 +31,8 @@ class EditorScriptTest {
     /** What the scene was after a step: the edited manipulators' transforms and dragger types. */
     record State(List<double[]> transforms, List<String> types, BufferedImage picture) {}
 
-    static final List<State> states = new ArrayList<>();
+    /** The state after each step, by the step's caption. */
+    static final Map<String, State> states = new LinkedHashMap<>();
     static Editor editor;
     /** The session's pictures; JUnit deletes it afterwards. */
     @TempDir static Path scriptDir;
@@ -51,7 +54,7 @@ class EditorScriptTest {
                 types.add(ByHandle.draggerType(manipulator));
             }
             try {
-                states.add(new State(transforms, types, ImageIO.read(step.picture())));
+                states.put(step.caption(), new State(transforms, types, ImageIO.read(step.picture())));
             } catch (IOException e) {
                 throw new IllegalStateException(e);
             }
@@ -60,6 +63,14 @@ class EditorScriptTest {
         assertEquals(9, steps.size());
         // No contact sheet here: JDK 17's own font rasterizer trips -Xcheck:jni
         // when it draws the captions (the demo draws it without the check).
+    }
+
+    /** The state after the step whose caption begins so. */
+    static State stateAfter(String captionStart) {
+        for (Map.Entry<String, State> step : states.entrySet()) {
+            if (step.getKey().startsWith(captionStart)) return step.getValue();
+        }
+        throw new AssertionError("no step \"" + captionStart + "...\" in " + states.keySet());
     }
 
     static int[] rgb(BufferedImage image, int x, int y) {
@@ -109,7 +120,7 @@ class EditorScriptTest {
 
     @Test
     void theDraggedShapeMovesOnScreenAndInTheScene() {
-        State before = states.get(1), after = states.get(2);
+        State before = stateAfter("key 3"), after = stateAfter("dragged the red box");
         double[] from = centroid(before.picture(), EditorScriptTest::red);
         double[] to = centroid(after.picture(), EditorScriptTest::red);
         assertTrue(from[2] > 500 && to[2] > 500, "the red box is in view");
@@ -123,7 +134,7 @@ class EditorScriptTest {
 
     @Test
     void theHudPanelKeepsItsPixelSizeAndCornerOnTheFirstFrameAfterTheResize() {
-        BufferedImage small = states.get(3).picture(), large = states.get(4).picture();
+        BufferedImage small = stateAfter("key 2").picture(), large = stateAfter("window resized").picture();
         assertEquals(800, small.getWidth());
         assertEquals(1024, large.getWidth());
         int[] before = panel(small), after = panel(large);
@@ -135,11 +146,11 @@ class EditorScriptTest {
     @Test
     void theKeyChoosesTheDraggerTypeAndTheHudSaysSo() {
         assertEquals(List.of("TranslateAxisDragger", "TranslateAxisDragger", "TranslateAxisDragger",
-                             "TranslateAxisDragger"), states.get(0).types());
-        assertEquals(List.of("TabBoxDragger", "TabBoxDragger", "TabBoxDragger", "TabBoxDragger"), states.get(1).types());
-        assertEquals("TrackballDragger", states.get(3).types().get(0));
-        int[] frame = panel(states.get(0).picture());
-        BufferedImage a = states.get(0).picture(), b = states.get(1).picture();
+                             "TranslateAxisDragger"), stateAfter("start").types());
+        assertEquals(List.of("TabBoxDragger", "TabBoxDragger", "TabBoxDragger", "TabBoxDragger"), stateAfter("key 3").types());
+        assertEquals("TrackballDragger", stateAfter("key 2").types().get(0));
+        int[] frame = panel(stateAfter("start").picture());
+        BufferedImage a = stateAfter("start").picture(), b = stateAfter("key 3").picture();
         boolean changed = false;
         int top = a.getHeight() - frame[1] - frame[3];
         for (int j = top; j < top + frame[3] && !changed; ++j) {
@@ -150,7 +161,7 @@ class EditorScriptTest {
 
     @Test
     void afterGroupingOneDragMovesBothShapes() {
-        State grouped = states.get(5), dragged = states.get(6);
+        State grouped = stateAfter("key g"), dragged = stateAfter("one drag turns the group");
         assertEquals(1, grouped.types().size(), "one edited group");
         double[] redBefore = centroid(grouped.picture(), EditorScriptTest::red);
         double[] redAfter = centroid(dragged.picture(), EditorScriptTest::red);
@@ -163,7 +174,7 @@ class EditorScriptTest {
 
     @Test
     void withTheHandlerOffNothingMoves() {
-        State on = states.get(6), off = states.get(7);
+        State on = stateAfter("one drag turns the group"), off = stateAfter("key h: handler off");
         for (int i = 0; i < on.transforms().size(); ++i) {
             assertArrayEquals(on.transforms().get(i), off.transforms().get(i), "transform " + i);
         }
@@ -196,6 +207,22 @@ class EditorScriptTest {
             assertArrayEquals(panel(ImageIO.read(before)), panel(ImageIO.read(after)));
             assertEquals("TranslateAxisDragger", e.draggerType);
             assertTrue(e.active);
+
+            // A window with no area (minimised) and back: the view keeps working,
+            // and a drag on a tab box moves its shape.
+            e.press('3');
+            for (int[] size : new int[][] {{0, 0}, {800, 0}, {0, 600}}) {
+                EditorHost.resize(e.editor, size[0], size[1]);
+                e.frame();
+            }
+            EditorHost.resize(e.editor, 800, 600);
+            e.frame();
+            double[] beforeDrag = SceneNodes.getMatrix(e.manipulators.get(0).getSelection());
+            e.drag(e.centreOf(0), 140, 0);
+            double[] afterDrag = SceneNodes.getMatrix(e.manipulators.get(0).getSelection());
+            assertFalse(java.util.Arrays.equals(beforeDrag, afterDrag), "a drag after an empty size moves the shape");
+            for (double v : afterDrag) assertFalse(Double.isNaN(v), "the moved shape's matrix is a number");
+            for (double v : beforeDrag) assertFalse(Double.isNaN(v));
 
             // A drag that starts off every dragger, in the empty sky, moves nothing.
             List<double[]> still = new ArrayList<>();

@@ -20,10 +20,11 @@ class ManipulatorHandlerTest {
         }
     }
 
-    private static boolean movesWithin(long selection, long events) throws InterruptedException {
-        double[] before = SceneNodes.getMatrix(selection);
+    /** Whether the selection moves over five drags, as the event thread sees it. */
+    private static boolean movesWithin(long events) throws InterruptedException {
+        double[] before = EventThread.matrix(events);
         awaitDrags(events, 5);
-        return !Arrays.equals(before, SceneNodes.getMatrix(selection));
+        return !Arrays.equals(before, EventThread.matrix(events));
     }
 
     @Test
@@ -34,24 +35,27 @@ class ManipulatorHandlerTest {
         scene.addNode(manipulator);
         long selection = manipulator.getSelection();
         ManipulatorHandler handler = new ManipulatorHandler();
-        long events = EventThread.start(handler.getHandle(), scene.getHandle());
+        long events = EventThread.start(handler.getHandle(), scene.getHandle(), selection);
+        double[] still;
         try {
-            assertTrue(movesWithin(selection, events), "a new handler is active");
+            assertTrue(movesWithin(events), "a new handler is active");
 
             handler.setActive(false);
             awaitDrags(events, 1);  // the switch applies at the next event
-            double[] still = SceneNodes.getMatrix(selection);
-            assertFalse(movesWithin(selection, events), "an inactive handler drags nothing");
+            still = EventThread.matrix(events);
+            assertFalse(movesWithin(events), "an inactive handler drags nothing");
             ManipulatorHandler.native_setActive(0, true);  // a zero handle does nothing
-            assertFalse(movesWithin(selection, events), "still inactive");
-            assertArrayEquals(still, SceneNodes.getMatrix(selection));
+            assertFalse(movesWithin(events), "still inactive");
+            assertArrayEquals(still, EventThread.matrix(events));
 
             handler.setActive(true);
             awaitDrags(events, 1);
-            assertTrue(movesWithin(selection, events), "active again");
+            assertTrue(movesWithin(events), "active again");
         } finally {
             EventThread.stop(events);
-            SceneNodes.unref(selection);
         }
+        // The event thread has stopped: the scene is this thread's to read.
+        assertFalse(Arrays.equals(still, SceneNodes.getMatrix(selection)), "the last drags moved it");
+        SceneNodes.unref(selection);
     }
 }

@@ -130,7 +130,8 @@ class ThreadsTest {
         List<Supplier<Worker>> mixed = List.of(switching, ThreadsTest::draggerTypes, ThreadsTest::editing,
                                                ThreadsTest::selections);
 
-        long events = testCase.viewer ? EventThread.start(handler.getHandle(), scene.getHandle()) : 0;
+        long selection = dragged.getSelection();
+        long events = testCase.viewer ? EventThread.start(handler.getHandle(), scene.getHandle(), selection) : 0;
         AtomicReference<Throwable> failure = new AtomicReference<>();
         List<Thread> threads = new ArrayList<>();
         for (int t = 0; t < testCase.threads; ++t) {
@@ -155,15 +156,17 @@ class ThreadsTest {
 
         if (testCase.viewer) {
             // Switched on once more, the handler goes on dragging.
+            // Read as the event thread hands it over, never from this thread
+            // while that one drags.
             handler.setActive(true);
-            long selection = dragged.getSelection();
-            double[] before = SceneNodes.getMatrix(selection);
+            double[] before = EventThread.matrix(events);
             boolean moved = false;
             for (long end = System.nanoTime() + 5_000_000_000L; !moved && System.nanoTime() < end; Thread.sleep(5)) {
-                moved = !Arrays.equals(before, SceneNodes.getMatrix(selection));
+                moved = !Arrays.equals(before, EventThread.matrix(events));
             }
             assertTrue(EventThread.stop(events) > 0, "the viewer's thread made drags");
             assertTrue(moved, "the selection moves again once the handler is on");
         }
+        SceneNodes.unref(selection);
     }
 }
