@@ -3,11 +3,12 @@
 # without changing the exit code, so any such line fails the test.
 
 find_jar(VORLA_JUNIT_CONSOLE NAMES junit-platform-console-standalone PATHS /usr/share/java REQUIRED)
-set(VORLA_JUNIT_COMPILE_JARS
-  /usr/share/java/junit-jupiter-api.jar
-  /usr/share/java/junit-jupiter-params.jar
-  /usr/share/java/apiguardian-api.jar
-  /usr/share/java/opentest4j.jar)
+set(VORLA_JUNIT_COMPILE_JARS "")
+foreach(jar junit-jupiter-api junit-jupiter-params apiguardian-api opentest4j)
+  string(MAKE_C_IDENTIFIER "VORLA_JAR_${jar}" variable)
+  find_jar(${variable} NAMES ${jar} PATHS /usr/share/java REQUIRED)
+  list(APPEND VORLA_JUNIT_COMPILE_JARS ${${variable}})
+endforeach()
 # JNI misuse, and the warning that JDK 24 and later print for a native library
 # loaded without native access enabled (a future JDK refuses it).
 set(VORLA_JNI_FAILURE "WARNING in native method|WARNING: JNI local refs|FATAL ERROR in native method|restricted method")

@@ -1,6 +1,8 @@
 // Natives of dravon.kelm.libvorla.manipulator.Manipulator.
 
-#include "JniSupport.h"
+#include "ExceptionBoundary.h"
+#include "Handles.h"
+#include "JavaStrings.h"
 
 #include <dravon_kelm_libvorla_manipulator_Manipulator.h>
 

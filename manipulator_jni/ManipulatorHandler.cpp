@@ -1,6 +1,7 @@
 // Natives of dravon.kelm.libvorla.manipulator.ManipulatorHandler.
 
-#include "JniSupport.h"
+#include "ExceptionBoundary.h"
+#include "Handles.h"
 
 #include <dravon_kelm_libvorla_manipulator_ManipulatorHandler.h>
 

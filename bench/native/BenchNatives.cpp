@@ -3,7 +3,8 @@
 // timed in C++ inside one native loop, and the reference bookkeeping that the
 // harness keeps outside its timed regions.
 
-#include "JniSupport.h"
+#include "Handles.h"
+#include "JavaStrings.h"
 
 #include <dravon_kelm_libvorla_bench_Floor.h>
 

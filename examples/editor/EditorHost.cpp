@@ -5,7 +5,11 @@
 // events, resizes the window and writes frames to PNG. The editing itself is
 // Java's, through the manipulator bridge.
 
-#include "JniSupport.h"
+#include "ExceptionBoundary.h"
+#include "Handles.h"
+#include "JavaStrings.h"
+#include "FlatQuad.h"
+#include "LabelFont.h"
 #include "Window.h"
 
 #include <dravon_kelm_libvorla_editor_EditorHost.h>
@@ -73,22 +77,6 @@ class Capture : public osg::Camera::DrawCallback
         mutable osg::ref_ptr<osg::Image> image;
 };
 
-osg::ref_ptr<osg::Geometry> rectangle(float x, float y, float w, float h, const osg::Vec4& colour)
-{
-    osg::ref_ptr<osg::Geometry> g = new osg::Geometry;
-    osg::ref_ptr<osg::Vec3Array> v = new osg::Vec3Array;
-    v->push_back({x, y, 0});
-    v->push_back({x + w, y, 0});
-    v->push_back({x + w, y + h, 0});
-    v->push_back({x, y + h, 0});
-    g->setVertexArray(v.get());
-    osg::ref_ptr<osg::Vec4Array> c = new osg::Vec4Array;
-    c->push_back(colour);
-    g->setColorArray(c.get(), osg::Array::BIND_OVERALL);
-    g->addPrimitiveSet(new osg::DrawArrays(GL_QUADS, 0, 4));
-    return g;
-}
-
 struct Editor
 {
     osg::ref_ptr<osgViewer::Viewer> viewer = new osgViewer::Viewer;
@@ -105,13 +93,13 @@ struct Editor
 void buildHud(Editor& e)
 {
     osg::ref_ptr<osg::Geode> panel = new osg::Geode;
-    panel->addDrawable(rectangle(kPanelLeft, kPanelBottom, kPanelWidth, kPanelHeight, {0.95f, 0.95f, 0.95f, 1}).get());
-    panel->addDrawable(rectangle(kPanelLeft + 3, kPanelBottom + 3, kPanelWidth - 6, kPanelHeight - 6,
+    panel->addDrawable(vorlatesting::flatRectangle(kPanelLeft, kPanelBottom, kPanelWidth, kPanelHeight, {0.95f, 0.95f, 0.95f, 1}).get());
+    panel->addDrawable(vorlatesting::flatRectangle(kPanelLeft + 3, kPanelBottom + 3, kPanelWidth - 6, kPanelHeight - 6,
                                  {0.08f, 0.10f, 0.18f, 1}).get());
     for (int i = 0; i < kLines; ++i)
     {
         e.lines[i] = new osgText::Text;
-        e.lines[i]->setFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        e.lines[i]->setFont(vorlatesting::labelFont());
         e.lines[i]->setCharacterSize(i == kLines - 1 ? 16.0f : 18.0f);
         e.lines[i]->setColor(i == kLines - 1 ? osg::Vec4(0.7f, 0.8f, 1, 1) : osg::Vec4(1, 1, 1, 1));
         e.lines[i]->setPosition(osg::Vec3(kPanelLeft + 14, kPanelBottom + kPanelHeight - 28 - 25.0f * i, 0));

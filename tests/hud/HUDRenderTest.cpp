@@ -3,6 +3,7 @@
 // in viewports that share a window, under each threading model of the
 // viewers, with default settings over near geometry, and where picks land.
 
+#include "FlatQuad.h"
 #include "HudDemoScene.h"
 
 #include <libvorlacore/CameraHUD>
@@ -359,23 +360,6 @@ INSTANTIATE_TEST_SUITE_P(ThreadingModels, HUDRenderThreads, ::testing::ValuesIn(
 // The defaults as they are: render order POST_RENDER and a depth-only clear
 // put a plain HUD over everything the scene drew.
 
-osg::ref_ptr<osg::Geometry> quad(const osg::Vec3& corner, const osg::Vec3& across, const osg::Vec3& up,
-                                 const osg::Vec4& colour)
-{
-    osg::ref_ptr<osg::Geometry> geometry = new osg::Geometry;
-    osg::ref_ptr<osg::Vec3Array> corners = new osg::Vec3Array;
-    corners->push_back(corner);
-    corners->push_back(corner + across);
-    corners->push_back(corner + across + up);
-    corners->push_back(corner + up);
-    geometry->setVertexArray(corners.get());
-    osg::ref_ptr<osg::Vec4Array> colours = new osg::Vec4Array;
-    colours->push_back(colour);
-    geometry->setColorArray(colours.get(), osg::Array::BIND_OVERALL);
-    geometry->addPrimitiveSet(new osg::DrawArrays(GL_QUADS, 0, 4));
-    return geometry;
-}
-
 TEST_F(HUDRender, APlainHUDWithDefaultSettingsIsDrawnOverGeometryNearerTheEyeThanAnythingElse)
 {
     osgViewer::Viewer viewer;
@@ -389,11 +373,11 @@ TEST_F(HUDRender, APlainHUDWithDefaultSettingsIsDrawnOverGeometryNearerTheEyeTha
     const osg::Vec3 side(1, 0, 0);
     const osg::Vec3 up = side ^ forward;
     osg::ref_ptr<osg::Geode> wall = new osg::Geode;
-    wall->addDrawable(quad(eye + forward * 0.2f - side - up, side * 2, up * 2, osg::Vec4(0, 1, 0, 1)).get());
+    wall->addDrawable(vorlatesting::flatQuad(eye + forward * 0.2f - side - up, side * 2, up * 2, osg::Vec4(0, 1, 0, 1)).get());
 
     osg::ref_ptr<CameraHUD> hud = new CameraHUD;  // nothing changed, nothing on its children
     osg::ref_ptr<osg::Geode> panel = new osg::Geode;
-    panel->addDrawable(quad(osg::Vec3(kPanelLeft, kPanelBottom, 0), osg::Vec3(kPanelWidth, 0, 0),
+    panel->addDrawable(vorlatesting::flatQuad(osg::Vec3(kPanelLeft, kPanelBottom, 0), osg::Vec3(kPanelWidth, 0, 0),
                             osg::Vec3(0, kPanelHeight, 0), osg::Vec4(1, 0, 0, 1)).get());
     hud->addChild(panel.get());
     osg::ref_ptr<osg::Group> root = new osg::Group;

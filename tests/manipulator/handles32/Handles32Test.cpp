@@ -1,7 +1,7 @@
 // The handle helpers on a 32-bit target (built with -m32): an address with the
 // top bit set travels as a negative handle whose upper 32 bits are ones.
 
-#include "JniSupport.h"
+#include "Handles.h"
 
 #include <gtest/gtest.h>
 

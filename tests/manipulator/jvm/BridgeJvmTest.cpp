@@ -1,7 +1,7 @@
 // The bridge's natives called with a real JNIEnv, checked from the native side.
 
 #include "JvmTest.h"
-#include "JniSupport.h"
+#include "Handles.h"
 
 #include <dravon_kelm_libvorla_manipulator_EditionManager.h>
 #include <dravon_kelm_libvorla_manipulator_Manipulator.h>

@@ -4,7 +4,9 @@
 // a global operator new that can be made to fail once.
 
 #include "JvmTest.h"
-#include "JniSupport.h"
+#include "ExceptionBoundary.h"
+#include "Handles.h"
+#include "JavaStrings.h"
 
 #include <dravon_kelm_libvorla_manipulator_EditionManager.h>
 #include <dravon_kelm_libvorla_manipulator_Manipulator.h>

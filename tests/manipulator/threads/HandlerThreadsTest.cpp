@@ -8,6 +8,7 @@
 #include <libvorlamanipulator/Manipulator>
 #include <libvorlamanipulator/ManipulatorHandler>
 
+#include "BoxUnderTrackball.h"
 #include "SyntheticDrags.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +29,7 @@ class HandlerThreads : public ::testing::Test
     protected:
         void SetUp() override
         {
-            osg::ref_ptr<osg::Geode> box = new osg::Geode;
-            box->addDrawable(new osg::ShapeDrawable(new osg::Box(osg::Vec3(), 1.0f)));
-            manipulator = new Manipulator("TrackballDragger");
-            manipulator->addNode(box.get());
-            osg::ref_ptr<EditionManager> manager = new EditionManager(new osg::Group);
-            manager->addNode(manipulator.get());
+            osg::ref_ptr<EditionManager> manager = vorlascenesupport::boxUnderTrackball(manipulator);
             handler = new ManipulatorHandler;
 
             vorlascenesupport::setUpView(*view, manager.get());

@@ -7,6 +7,7 @@
 #include <libvorlamanipulator/Manipulator>
 #include <libvorlamanipulator/ManipulatorHandler>
 
+#include "BoxUnderTrackball.h"
 #include "Window.h"
 
 #include <gtest/gtest.h>
@@ -73,12 +74,7 @@ class StandInViewer : public ::testing::Test
         {
             ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "this test needs an X server (run under Xvfb)";
 
-            osg::ref_ptr<osg::Geode> box = new osg::Geode;
-            box->addDrawable(new osg::ShapeDrawable(new osg::Box(osg::Vec3(), 1.0f)));
-            manipulator = new Manipulator("TrackballDragger");
-            manipulator->addNode(box.get());
-            osg::ref_ptr<EditionManager> manager = new EditionManager(new osg::Group);
-            manager->addNode(manipulator.get());
+            osg::ref_ptr<EditionManager> manager = vorlascenesupport::boxUnderTrackball(manipulator);
             handler = new ManipulatorHandler;
 
             osg::Camera* camera = viewer.getCamera();

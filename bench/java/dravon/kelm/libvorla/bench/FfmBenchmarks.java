@@ -32,7 +32,13 @@ final class FfmBenchmarks implements Peer {
                         : Linker.nativeLinker().downcallHandle(symbol, descriptor);
     }
 
-    /** The plain downcalls, constants so that the JIT can inline them. */
+    /**
+     * The plain downcalls, constants so that the JIT can inline them. The two
+     * sets are written out, not built from one list: only a static final
+     * field holds a method handle the JIT treats as a constant and inlines
+     * into the loop; handles read from an array or a map stay calls through
+     * an unknown handle, which is what FFM costs in no real program.
+     */
     static final class Plain {
         static final MethodHandle EM_CREATE = handle("vorla_em_create", FunctionDescriptor.of(ADDRESS, ADDRESS), false);
         static final MethodHandle EM_GET_SCENE = handle("vorla_em_getScene", FunctionDescriptor.of(ADDRESS, ADDRESS), false);

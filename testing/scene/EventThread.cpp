@@ -2,7 +2,7 @@
 // thread for the tests, without a window, handing an event handler one drag
 // after another until it is stopped.
 
-#include "JniSupport.h"
+#include "Handles.h"
 #include "SyntheticDrags.h"
 
 #include <dravon_kelm_libvorla_scenesupport_EventThread.h>

@@ -1,5 +1,5 @@
-#ifndef VORLA_TESTS_JVMTEST_H
-#define VORLA_TESTS_JVMTEST_H
+#ifndef VORLA_TESTING_JVMTEST_H
+#define VORLA_TESTING_JVMTEST_H
 
 // A real Java virtual machine inside the test process, started once with
 // -Xcheck:jni, for tests that must see what Java cannot: bytes, reference

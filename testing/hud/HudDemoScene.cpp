@@ -1,5 +1,7 @@
 #include "HudDemoScene.h"
 
+#include "FlatQuad.h"
+#include "LabelFont.h"
 #include "Window.h"
 
 #include <libvorlacore/CameraHUD>
@@ -22,23 +24,6 @@ osg::Vec4 toVec4(const osg::Vec4ub& c)
     return osg::Vec4(c.r() / 255.0f, c.g() / 255.0f, c.b() / 255.0f, c.a() / 255.0f);
 }
 
-osg::ref_ptr<osg::Geometry> rectangle(float left, float bottom, float width, float height,
-                                      const osg::Vec4ub& colour)
-{
-    osg::ref_ptr<osg::Geometry> geometry = new osg::Geometry;
-    osg::ref_ptr<osg::Vec3Array> corners = new osg::Vec3Array;
-    corners->push_back(osg::Vec3(left, bottom, 0.0f));
-    corners->push_back(osg::Vec3(left + width, bottom, 0.0f));
-    corners->push_back(osg::Vec3(left + width, bottom + height, 0.0f));
-    corners->push_back(osg::Vec3(left, bottom + height, 0.0f));
-    geometry->setVertexArray(corners.get());
-    osg::ref_ptr<osg::Vec4Array> colours = new osg::Vec4Array;
-    colours->push_back(toVec4(colour));
-    geometry->setColorArray(colours.get(), osg::Array::BIND_OVERALL);
-    geometry->addPrimitiveSet(new osg::DrawArrays(GL_QUADS, 0, 4));
-    return geometry;
-}
-
 }
 
 osg::ref_ptr<osg::Node> createModel()
@@ -56,13 +41,15 @@ osg::ref_ptr<osg::Node> createModel()
 osg::ref_ptr<osg::Node> createOverlay()
 {
     osg::ref_ptr<osg::Geode> geode = new osg::Geode;
-    geode->addDrawable(rectangle(kPanelLeft, kPanelBottom, kPanelWidth, kPanelHeight, kPanelFrame).get());
-    geode->addDrawable(rectangle(kPanelLeft + kFrameWidth, kPanelBottom + kFrameWidth,
-                                 kPanelWidth - 2 * kFrameWidth, kPanelHeight - 2 * kFrameWidth,
-                                 kPanelFill).get());
+    geode->addDrawable(
+        vorlatesting::flatRectangle(kPanelLeft, kPanelBottom, kPanelWidth, kPanelHeight, toVec4(kPanelFrame)).get());
+    geode->addDrawable(vorlatesting::flatRectangle(kPanelLeft + kFrameWidth, kPanelBottom + kFrameWidth,
+                                                   kPanelWidth - 2 * kFrameWidth, kPanelHeight - 2 * kFrameWidth,
+                                                   toVec4(kPanelFill))
+                           .get());
 
     osg::ref_ptr<osgText::Text> label = new osgText::Text;
-    label->setFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    label->setFont(vorlatesting::labelFont());
     label->setCharacterSize(18.0f);
     label->setColor(osg::Vec4(1, 1, 1, 1));
     label->setAlignment(osgText::Text::LEFT_TOP);

@@ -1,12 +1,24 @@
 #include "JvmTest.h"
 
-#include "EmbeddedJvm.h"
-
 namespace vorlatest {
 
 JNIEnv* jniEnv()
 {
-    JNIEnv* env = vorlajvm::startJvm(true);
+    // The process's one virtual machine, checking every JNI call, with what
+    // the check prints on standard error where the tests look for it.
+    static JNIEnv* env = [] {
+        JavaVMOption options[] = {{const_cast<char*>("-Xcheck:jni"), nullptr},
+                                  {const_cast<char*>("-XX:+DisplayVMOutputToStderr"), nullptr}};
+        JavaVMInitArgs args{};
+        args.version = JNI_VERSION_10;
+        args.nOptions = 2;
+        args.options = options;
+        args.ignoreUnrecognized = JNI_FALSE;
+        JavaVM* vm = nullptr;
+        JNIEnv* created = nullptr;
+        if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&created), &args) != JNI_OK) created = nullptr;
+        return created;
+    }();
     if (!env) ADD_FAILURE() << "the Java virtual machine did not start";
     return env;
 }

@@ -1,7 +1,7 @@
 // Natives of dravon.kelm.libvorla.scenesupport.SceneNodes: scene nodes for
 // the tests and examples of the manipulator bridge.
 
-#include "JniSupport.h"
+#include "Handles.h"
 
 #include <dravon_kelm_libvorla_scenesupport_SceneNodes.h>
 
