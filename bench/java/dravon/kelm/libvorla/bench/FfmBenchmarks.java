@@ -105,9 +105,20 @@ final class FfmBenchmarks implements Peer {
     private final JniBenchmarks ours;
     private final MemorySegment m, sw, one, e, p, h, node, absent, edited;
     private final MemorySegment[] scenes;
+    /** A manipulator of each string's type, set through FFM: its type holds the string's
+     *  UTF-8, which the getter decodes as UTF-8 (ours hold modified UTF-8, which differs for
+     *  supplementary characters), so the getter returns the very string set. */
+    private final MemorySegment[] typed = new MemorySegment[JniBenchmarks.STRINGS.length];
 
     public FfmBenchmarks(JniBenchmarks ours) {
         this.ours = ours;
+        try (Arena arena = Arena.ofConfined()) {
+            for (int i = 0; i < typed.length; ++i) {
+                typed[i] = (MemorySegment) Plain.M_CREATE.invokeExact(arena.allocateFrom(JniBenchmarks.STRINGS[i][1]));
+            }
+        } catch (Throwable t) {
+            throw new IllegalStateException(t);
+        }
         m = MemorySegment.ofAddress(ours.manager.getHandle());
         sw = MemorySegment.ofAddress(ours.sceneSwitcher.getHandle());
         one = MemorySegment.ofAddress(ours.single.getHandle());
@@ -134,6 +145,10 @@ final class FfmBenchmarks implements Peer {
                     Harness.check((int) Plain.M_NUM_CHILDREN.invokeExact(made) == 1, "FFM: an unknown type gives no dragger");
                 }
                 Floor.unref(made.address(), 1);
+            }
+            for (int i = 0; i < typed.length; ++i) {
+                String back = ((MemorySegment) Plain.M_GET_TYPE.invokeExact(typed[i])).reinterpret(Long.MAX_VALUE).getString(0);
+                Harness.check(JniBenchmarks.STRINGS[i][1].equals(back), "FFM: the getter's " + JniBenchmarks.STRINGS[i][0] + " type comes back");
             }
         } catch (Throwable t) {
             throw new AssertionError(t);
@@ -210,7 +225,7 @@ final class FfmBenchmarks implements Peer {
         for (int v = 0; v < JniBenchmarks.STRINGS.length; ++v) {
             final String variant = JniBenchmarks.STRINGS[v][0];
             final String text = JniBenchmarks.STRINGS[v][1];
-            final MemorySegment t = MemorySegment.ofAddress(ours.typed[v].getHandle());
+            final MemorySegment t = typed[v];
             b.add(bench("EditionManager.changeDragger", variant, "ffm", n -> {
                 for (int i = 0; i < n; ++i) {
                     try (Arena arena = Arena.ofConfined()) {
@@ -322,7 +337,7 @@ final class FfmBenchmarks implements Peer {
         for (int v = 0; v < JniBenchmarks.STRINGS.length; ++v) {
             final String variant = JniBenchmarks.STRINGS[v][0];
             final String text = JniBenchmarks.STRINGS[v][1];
-            final MemorySegment t = MemorySegment.ofAddress(ours.typed[v].getHandle());
+            final MemorySegment t = typed[v];
             b.add(bench("EditionManager.changeDragger", variant, "ffm critical", n -> {
                 for (int i = 0; i < n; ++i) {
                     try (Arena arena = Arena.ofConfined()) {

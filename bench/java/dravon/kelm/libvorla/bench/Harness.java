@@ -166,18 +166,36 @@ final class Harness {
         return (System.nanoTime() - start) / 1e9;
     }
 
-    /** Sets each benchmark's iterations so that one slice takes about the given time. */
+    /** Calls per slice of every creation, whichever peer creates: one batch size for all, so
+     *  that their figures compare like with like (a batch's size changes what a creation costs,
+     *  the allocator's state with it). */
+    static final int CREATION_BATCH = 512;
+
+    /**
+     * Sets each benchmark's iterations so that one slice takes about the given time; creations
+     * get {@link #CREATION_BATCH}. Each size is timed best of three, so that a pause during
+     * calibration cannot leave a tiny batch.
+     */
     static void calibrate(List<Bench> benches, long sliceNanos) {
         for (Bench b : benches) {
+            if (b.operation.endsWith(".create")) {
+                b.iterations = CREATION_BATCH;
+                continue;
+            }
             int n = 256;
             long t;
-            while ((t = b.nanos(n)) < sliceNanos / 4 && n < (1 << 24)) {
-                b.afterSlice();
-                n *= 2;
-            }
-            b.afterSlice();
+            while ((t = bestOfThree(b, n)) < sliceNanos / 4 && n < (1 << 24)) n *= 2;
             b.iterations = (int) Math.max(16, Math.min(1 << 24, (long) n * sliceNanos / Math.max(1, t)));
         }
+    }
+
+    private static long bestOfThree(Bench b, int n) {
+        long best = Long.MAX_VALUE;
+        for (int i = 0; i < 3; ++i) {
+            best = Math.min(best, b.nanos(n));
+            b.afterSlice();
+        }
+        return best;
     }
 
     /** The measured rounds: each round is several slices, each slice every benchmark once, shuffled. */

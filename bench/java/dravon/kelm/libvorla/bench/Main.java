@@ -60,6 +60,8 @@ public final class Main {
         for (Harness.Bench b : benches) byName.put(b.peer + "|" + b.key() + "|" + b.floor, b);
         try (PrintWriter w = new PrintWriter(Files.newBufferedWriter(out))) {
             w.println("jdk\t" + feature);
+            w.println("java\t" + System.getProperty("java.vm.vendor") + " " + System.getProperty("java.runtime.name")
+                      + " " + System.getProperty("java.runtime.version"));
             for (Harness.Bench b : benches) {
                 double[] ns = result.perRound.get(b);
                 w.printf("ns\t%s\t%s\t%s\t%.2f\t%.2f\t%.2f%n", b.peer, b.key(), b.floor, Harness.percentile(ns, 0.5),

@@ -22,6 +22,7 @@ public final class Report {
     /** The figures of one run: ns and ratios by key, "peer|operation [variant]" and "against|operation [variant]". */
     static final class Run {
         int jdk;
+        String java = "";
         final Map<String, String[]> ns = new LinkedHashMap<>();
         final Map<String, String[]> ratios = new LinkedHashMap<>();
         final List<String> operations = new ArrayList<>();
@@ -35,6 +36,9 @@ public final class Report {
             switch (f[0]) {
                 case "jdk":
                     run.jdk = Integer.parseInt(f[1]);
+                    break;
+                case "java":
+                    run.java = f[1];
                     break;
                 case "ns":
                     String key = f[1] + "|" + f[2] + (f[1].equals("floor") ? " " + f[3] : "");
@@ -52,6 +56,27 @@ public final class Report {
             }
         }
         return run;
+    }
+
+    /** The machine the figures were taken on, as it describes itself. */
+    static String machine(List<Run> runs) throws IOException {
+        String processor = "an unknown processor";
+        Path cpuinfo = Path.of("/proc/cpuinfo");
+        if (Files.isReadable(cpuinfo)) {
+            for (String line : Files.readAllLines(cpuinfo)) {
+                if (line.startsWith("model name")) {
+                    processor = line.substring(line.indexOf(':') + 1).trim();
+                    break;
+                }
+            }
+        }
+        StringBuilder out = new StringBuilder("Taken on " + java.time.LocalDate.now() + " on " + processor + ", "
+                                              + Runtime.getRuntime().availableProcessors() + " cores, with ");
+        for (int i = 0; i < runs.size(); ++i) {
+            if (runs.get(i) == null) continue;
+            out.append(i == 0 ? "" : " and ").append(runs.get(i).java);
+        }
+        return out.append(".\n\n").toString();
     }
 
     private static String ns(Run run, String peer, String operation) {
@@ -77,6 +102,7 @@ public final class Report {
         }
 
         StringBuilder md = new StringBuilder();
+        md.append(machine(runs));
         md.append("## JNI calls, ns per call\n\n");
         md.append("Median of the measured rounds; ratios are per round, median [p10–p90]. ");
         md.append("\"floor + library\": an empty native of the same parameter types plus the library call alone, ");
