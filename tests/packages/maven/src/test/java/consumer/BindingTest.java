@@ -8,16 +8,12 @@ import org.junit.jupiter.api.Test;
 
 class BindingTest {
     @Test
-    void groupsTwoManipulatorsThroughTheInstalledBridge() {
-        EditionManager manager = new EditionManager(0);
-        Manipulator first = new Manipulator("TranslateAxisDragger");
-        Manipulator second = new Manipulator("TrackballDragger");
-        first.addNode(new Manipulator("").getHandle());
-        second.addNode(new Manipulator("").getHandle());
-        manager.addNode(first);
-        manager.addNode(second);
-        manager.group();
-        assertEquals(1, manager.getNumChildren());
-        assertEquals("", new Manipulator("").getDraggerType());
+    void changesTheDraggersThroughTheInstalledBridge() {
+        Manipulator edited = new Manipulator("TranslateAxisDragger");
+        EditionManager manager = new EditionManager(new Manipulator("").getHandle());
+        manager.addNode(edited);
+        manager.changeDragger("TabPlaneDragger");
+        assertEquals("TabPlaneDragger", edited.getDraggerType());
+        assertEquals(2, manager.getNumChildren(), "the scene and the edited manipulator");
     }
 }
