@@ -19,14 +19,26 @@
 #include <osg/Geode>
 #include <osg/Geometry>
 #include <osg/ShapeDrawable>
+#include <osg/ComputeBoundsVisitor>
+#include <osg/MatrixTransform>
+#include <osgDB/FileNameUtils>
+#include <osgDB/ReadFile>
+#include <osgDB/Registry>
 #include <osgDB/WriteFile>
 #include <osgGA/TrackballManipulator>
 #include <osgText/Text>
 #include <osgViewer/Viewer>
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using jnivorla::fromHandle;
 using jnivorla::toHandle;
@@ -295,4 +307,201 @@ extern "C" JNIEXPORT jdoubleArray JNICALL Java_dravon_kelm_libvorla_editor_Edito
 extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_close(JNIEnv*, jclass, jlong editor)
 {
     delete editorOf(editor);
+}
+
+// Models: the .osgb that the loader process wrote, read back here; the parts
+// the editor puts under manipulators; the edited scene saved as plain nodes.
+
+extern "C" JNIEXPORT jlong JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_readModel(JNIEnv* env, jclass,
+                                                                                     jstring path)
+{
+    return jnivorla::guarded(env, [&]() -> jlong {
+        osg::ref_ptr<osg::Node> node = osgDB::readNodeFile(jnivorla::toStdString(env, path));
+        return node ? toHandle(node.release()) : 0;
+    });
+}
+
+extern "C" JNIEXPORT jlongArray JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_parts(JNIEnv* env, jclass,
+                                                                                      jlong model)
+{
+    return jnivorla::guarded(env, [&]() -> jlongArray {
+        // The top-level parts: the children of a plain group at the root (a
+        // transform or any other node at the root is the one part).
+        osg::Node* node = fromHandle<osg::Node>(model);
+        std::vector<jlong> parts;
+        osg::Group* group = node->asGroup();
+        if (group && std::strcmp(group->className(), "Group") == 0 && group->getNumChildren() > 0)
+        {
+            for (unsigned int i = 0; i < group->getNumChildren(); ++i) parts.push_back(toHandle(group->getChild(i)));
+        }
+        else
+        {
+            parts.push_back(model);
+        }
+        jlongArray array = env->NewLongArray(static_cast<jsize>(parts.size()));
+        if (array) env->SetLongArrayRegion(array, 0, static_cast<jsize>(parts.size()), parts.data());
+        return array;
+    });
+}
+
+extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_unref(JNIEnv*, jclass, jlong node)
+{
+    if (node) fromHandle<osg::Referenced>(node)->unref();
+}
+
+// The node's bounding box in world space under its parents' transforms:
+// centre x, y, z and radius.
+extern "C" JNIEXPORT jdoubleArray JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_worldBound(JNIEnv* env, jclass,
+                                                                                            jlong node)
+{
+    return jnivorla::guarded(env, [&]() -> jdoubleArray {
+        osg::Node* n = fromHandle<osg::Node>(node);
+        osg::ComputeBoundsVisitor bounds;
+        n->accept(bounds);
+        osg::BoundingBox box = bounds.getBoundingBox();
+        const osg::MatrixList worlds = n->getWorldMatrices();
+        osg::BoundingSphere sphere(box);
+        if (!worlds.empty() && box.valid())
+        {
+            osg::BoundingBox world;
+            for (unsigned int c = 0; c < 8; ++c) world.expandBy(box.corner(c) * worlds.front());
+            sphere = osg::BoundingSphere(world);
+        }
+        const double out[4] = {sphere.center().x(), sphere.center().y(), sphere.center().z(),
+                               sphere.valid() ? sphere.radius() : 0.0};
+        jdoubleArray array = env->NewDoubleArray(4);
+        if (array) env->SetDoubleArrayRegion(array, 0, 4, out);
+        return array;
+    });
+}
+
+// The camera's home position fits a sphere (the parts of the models), and
+// the view goes there.
+extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_homeOn(JNIEnv*, jclass, jlong editor,
+                                                                                 jdouble x, jdouble y, jdouble z,
+                                                                                 jdouble radius)
+{
+    Editor* e = editorOf(editor);
+    const osg::Vec3d centre(x, y, z);
+    const double r = radius > 0 ? radius : 1.0;
+    // Far enough that the sphere fills most of the 35 degree view.
+    const double distance = r / std::sin(osg::DegreesToRadians(35.0 / 2)) * 1.1;
+    const osg::Vec3d eye = centre + osg::Vec3d(0, -0.87, 0.5) * distance;
+    if (auto* orbit = dynamic_cast<osgGA::StandardManipulator*>(e->viewer->getCameraManipulator()))
+    {
+        orbit->setHomePosition(eye, centre, osg::Vec3d(0, 0, 1));
+    }
+    e->viewer->getCamera()->setProjectionMatrixAsPerspective(
+        35.0, e->window->getTraits()->width / double(std::max(1, e->window->getTraits()->height)), r * 0.01, distance + r * 4);
+    e->viewer->home();
+}
+
+namespace {
+
+// Why the target cannot be written, before anything is written: "" if it can.
+std::string cannotWrite(const std::string& path)
+{
+    const std::string::size_type slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat info;
+    if (stat(dir.c_str(), &info) != 0) return "the folder " + dir + " does not exist";
+    if (!S_ISDIR(info.st_mode)) return dir + " is not a folder";
+    if (access(dir.c_str(), W_OK) != 0) return "no permission to write in " + dir;
+    if (!osgDB::Registry::instance()->getReaderWriterForExtension(osgDB::getLowerCaseFileExtension(path)))
+    {
+        return "no OpenSceneGraph plugin writes ." + osgDB::getLowerCaseFileExtension(path) + " files";
+    }
+    return "";
+}
+
+}
+
+// Writes the edited scene as plain OpenSceneGraph nodes: each part under a
+// MatrixTransform carrying its manipulator's move, the part's own subgraph
+// below it, nothing of the editor. Into a temporary file beside the target,
+// renamed over it once whole, so that a failed or cut-short save leaves the
+// old file as it was. Returns null, or why it failed.
+extern "C" JNIEXPORT jstring JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_save(JNIEnv* env, jclass,
+                                                                                  jlongArray selections,
+                                                                                  jstring target)
+{
+    return jnivorla::guarded(env, [&]() -> jstring {
+        const std::string path = jnivorla::toStdString(env, target);
+        std::string why = cannotWrite(path);
+        if (why.empty())
+        {
+            osg::ref_ptr<osg::Group> root = new osg::Group;
+            const jsize count = env->GetArrayLength(selections);
+            std::vector<jlong> handles(static_cast<std::size_t>(count));
+            env->GetLongArrayRegion(selections, 0, count, handles.data());
+            for (jlong handle : handles)
+            {
+                auto* selection = fromHandle<osg::MatrixTransform>(handle);
+                for (unsigned int i = 0; i < selection->getNumChildren(); ++i)
+                {
+                    osg::ref_ptr<osg::MatrixTransform> placed = new osg::MatrixTransform(selection->getMatrix());
+                    placed->addChild(selection->getChild(i));
+                    root->addChild(placed.get());
+                }
+            }
+            const std::string slashFree = path.substr(path.find_last_of('/') + 1);
+            const std::string temporary = path.substr(0, path.size() - slashFree.size()) + "." + slashFree + ".saving." +
+                                          std::to_string(getpid()) + "." + osgDB::getLowerCaseFileExtension(path);
+            const osgDB::ReaderWriter::WriteResult written =
+                osgDB::Registry::instance()->writeNode(*root, temporary, nullptr);
+            if (!written.success())
+            {
+                why = "OpenSceneGraph could not write it" + (written.message().empty() ? "" : ": " + written.message());
+            }
+            else if (std::rename(temporary.c_str(), path.c_str()) != 0)
+            {
+                why = std::string("could not put it in place: ") + std::strerror(errno);
+            }
+            else
+            {
+                return nullptr;
+            }
+            std::remove(temporary.c_str());
+        }
+        return jnivorla::toJavaString(env, why.c_str());
+    });
+}
+
+// What a saved or read model holds, for the tests: geometries, vertices, and
+// nodes of the editor's own kinds (draggers, manipulators, cameras).
+extern "C" JNIEXPORT jintArray JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_census(JNIEnv* env, jclass,
+                                                                                     jlong node)
+{
+    return jnivorla::guarded(env, [&]() -> jintArray {
+        struct Census : osg::NodeVisitor
+        {
+            Census() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+            void apply(osg::Node& n) override
+            {
+                const std::string cls = n.className();
+                if (cls.find("Dragger") != std::string::npos || cls == "Manipulator" || cls == "EditionManager") ++editorNodes;
+                traverse(n);
+            }
+            void apply(osg::Camera& c) override
+            {
+                ++cameras;
+                traverse(c);
+            }
+            void apply(osg::Drawable& d) override
+            {
+                ++drawables;
+                if (osg::Geometry* g = d.asGeometry())
+                {
+                    ++geometries;
+                    if (g->getVertexArray()) vertices += static_cast<int>(g->getVertexArray()->getNumElements());
+                }
+            }
+            int geometries = 0, drawables = 0, vertices = 0, editorNodes = 0, cameras = 0;
+        } census;
+        fromHandle<osg::Node>(node)->accept(census);
+        const jint out[5] = {census.geometries, census.drawables, census.vertices, census.editorNodes, census.cameras};
+        jintArray array = env->NewIntArray(5);
+        if (array) env->SetIntArrayRegion(array, 0, 5, out);
+        return array;
+    });
 }

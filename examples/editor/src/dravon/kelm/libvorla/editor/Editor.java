@@ -10,8 +10,11 @@ import java.awt.RenderingHints;
 import java.awt.image.BufferedImage;
 import java.io.File;
 import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.concurrent.TimeUnit;
 import javax.imageio.ImageIO;
 
 /**
@@ -26,7 +29,7 @@ public final class Editor {
         {"1", "TranslateAxisDragger"}, {"2", "TrackballDragger"}, {"3", "TabBoxDragger"},
         {"4", "RotateSphereDragger"}, {"5", "ScaleAxisDragger"},
     };
-    static final String KEYS = "keys: 1 translate 2 trackball 3 tab-box 4 rotate 5 scale  g group u ungroup  h handler  Esc quit";
+    static final String KEYS = "keys: 1 translate 2 trackball 3 tab-box 4 rotate 5 scale  g group u ungroup  h handler  s save  Esc quit";
 
     /** A shape of the scene: its kind, place, size and colour. */
     record Shape(String name, int kind, double x, double y, double z, double size, float r, float g, float b) {}
@@ -38,6 +41,16 @@ public final class Editor {
         new Shape("yellow box", EditorHost.BOX, 0, 3.5, 0.6, 1.2f, 0.9f, 0.8f, 0.15f),
     };
 
+    /** A model read from a file: its name, its root (one reference held) and its top-level parts. */
+    record Model(String name, File file, long root, long[] parts) {}
+
+    /** How long one model's reader may take before it is stopped. */
+    static final long READ_SECONDS = 60;
+
+    final List<Model> models;
+    File saveTarget = new File("edited.osgt");
+    boolean overwrite;
+    String lastSave = "";
     final EditionManager manager;
     final ManipulatorHandler handler = new ManipulatorHandler();
     final List<Manipulator> manipulators = new ArrayList<>();
@@ -50,11 +63,27 @@ public final class Editor {
     private boolean hudChanged = true;
 
     Editor(int width, int height, int copies) {
+        this(width, height, copies, List.of());
+    }
+
+    /** The editor over those models' parts, each under a manipulator; over its own shapes without models. */
+    Editor(int width, int height, int copies, List<Model> models) {
+        this.models = models;
         long scene = EditorHost.createGroup();
-        EditorHost.addChild(scene, EditorHost.createShape(EditorHost.GROUND, 0, 0, 0, 14 + 4 * (copies - 1), 0.55f,
-                                                          0.55f, 0.5f));
+        if (models.isEmpty()) {
+            EditorHost.addChild(scene, EditorHost.createShape(EditorHost.GROUND, 0, 0, 0, 14 + 4 * (copies - 1), 0.55f,
+                                                              0.55f, 0.5f));
+        }
         manager = new EditionManager(scene);
-        for (int c = 0; c < copies; ++c) {
+        for (Model model : models) {
+            for (long part : model.parts()) {
+                Manipulator m = new Manipulator(draggerType);
+                m.addNode(part);
+                manager.addNode(m);
+                manipulators.add(m);
+            }
+        }
+        for (int c = 0; models.isEmpty() && c < copies; ++c) {
             for (Shape s : SHAPES) {
                 Manipulator m = new Manipulator(draggerType);
                 m.addNode(EditorHost.createShape(s.kind, s.x + 9 * (c % 4), s.y + 9 * (c / 4), s.z, s.size, s.r,
@@ -66,6 +95,99 @@ public final class Editor {
         editor = EditorHost.open(manager.getHandle(), scene, handler.getHandle(), width, height);
         if (editor == 0) throw new IllegalStateException("no window could be opened: is DISPLAY set?");
         hud[3] = KEYS;
+        if (!models.isEmpty()) {
+            double[] all = sceneBound();
+            EditorHost.homeOn(editor, all[0], all[1], all[2], all[3]);
+        }
+    }
+
+    /** The sphere around every part, where the manipulators have put them. */
+    double[] sceneBound() {
+        double[] min = {Double.MAX_VALUE, Double.MAX_VALUE, Double.MAX_VALUE};
+        double[] max = {-Double.MAX_VALUE, -Double.MAX_VALUE, -Double.MAX_VALUE};
+        for (Manipulator m : manipulators) {
+            long selection = m.getSelection();
+            double[] b = EditorHost.worldBound(selection);
+            EditorHost.unref(selection);
+            if (b[3] <= 0) continue;
+            for (int i = 0; i < 3; ++i) {
+                min[i] = Math.min(min[i], b[i] - b[3]);
+                max[i] = Math.max(max[i], b[i] + b[3]);
+            }
+        }
+        if (min[0] > max[0]) return new double[] {0, 0, 0, 1};
+        double r = 0;
+        for (int i = 0; i < 3; ++i) r = Math.max(r, (max[i] - min[i]) / 2);
+        return new double[] {(min[0] + max[0]) / 2, (min[1] + max[1]) / 2, (min[2] + max[2]) / 2, r * Math.sqrt(3)};
+    }
+
+    /**
+     * Reads a model: in a process of its own (a reader that crashes takes only that process down,
+     * one that never returns is stopped after {@link #READ_SECONDS}), which hands it over as
+     * .osgb. Null, with the reason added to {@code problems}, when it cannot be read.
+     */
+    static Model load(File file, List<String> problems) {
+        String name = file.getPath();
+        if (!file.exists()) return refuse(problems, name, "no such file");
+        if (file.isDirectory()) return refuse(problems, name, "is a directory, not a model file");
+        if (!file.canRead()) return refuse(problems, name, "no permission to read it");
+        if (file.length() == 0) return refuse(problems, name, "is empty");
+        String loader = System.getProperty("vorla.editor.loader");
+        if (loader == null) return refuse(problems, name, "the model loader is not set (-Dvorla.editor.loader)");
+        File handover = null;
+        try {
+            handover = File.createTempFile("vorla-model", ".osgb");
+            Process p = new ProcessBuilder(loader, file.getAbsolutePath(), handover.getPath())
+                    .redirectErrorStream(true).start();
+            if (!p.waitFor(READ_SECONDS, TimeUnit.SECONDS)) {
+                p.destroyForcibly().waitFor();
+                return refuse(problems, name, "OpenSceneGraph's reader did not finish within " + READ_SECONDS + " s");
+            }
+            String said = new String(p.getInputStream().readAllBytes(), StandardCharsets.UTF_8).trim();
+            if (p.exitValue() > 128 || p.exitValue() == 134 || p.exitValue() == 139) {
+                return refuse(problems, name, "OpenSceneGraph's reader crashed on it (exit " + p.exitValue() + "): corrupt or truncated?");
+            }
+            if (p.exitValue() != 0) {
+                String last = said.isEmpty() ? "OpenSceneGraph could not read it" : said.substring(said.lastIndexOf('\n') + 1);
+                return refuse(problems, name, last);
+            }
+            long root = EditorHost.readModel(handover.getPath());
+            if (root == 0) return refuse(problems, name, "OpenSceneGraph could not read it");
+            return new Model(file.getName(), file, root, EditorHost.parts(root));
+        } catch (IOException e) {
+            return refuse(problems, name, "could not run the model loader: " + e.getMessage());
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+            return refuse(problems, name, "interrupted");
+        } finally {
+            if (handover != null) handover.delete();
+        }
+    }
+
+    private static Model refuse(List<String> problems, String name, String why) {
+        problems.add(name + ": " + why);
+        return null;
+    }
+
+    /**
+     * Saves the edited scene as plain OpenSceneGraph nodes, in the format of the file's name;
+     * never over an opened model unless {@code overwrite}. Null on success, else why not.
+     */
+    String save(File target) {
+        for (Model m : models) {
+            try {
+                if (!overwrite && target.getCanonicalFile().equals(m.file().getCanonicalFile())) {
+                    return target + ": would write over the model " + m.name() + " (use --overwrite)";
+                }
+            } catch (IOException e) {
+                return target + ": " + e.getMessage();
+            }
+        }
+        long[] selections = new long[manipulators.size()];
+        for (int i = 0; i < selections.length; ++i) selections[i] = manipulators.get(i).getSelection();
+        String why = EditorHost.save(selections, target.getPath());
+        for (long s : selections) EditorHost.unref(s);
+        return why == null ? null : target + ": " + why;
     }
 
     /** What a key does; unknown keys do nothing. */
@@ -81,6 +203,12 @@ public final class Editor {
             case 'g' -> { manager.group(); hudChanged = true; }
             case 'u' -> { manager.ungroup(); hudChanged = true; }
             case 'h' -> { active = !active; handler.setActive(active); hudChanged = true; }
+            case 's' -> {
+                String why = save(saveTarget);
+                lastSave = why == null ? "saved " + saveTarget : "not saved: " + why;
+                if (why != null) System.err.println(lastSave);
+                hudChanged = true;
+            }
             case 27 -> quit = true;
             default -> { }
         }
@@ -89,7 +217,8 @@ public final class Editor {
     /** One frame: the HUD's lines (new strings only when something changed), then the keys. */
     boolean frame() {
         if (hudChanged) {
-            hud[0] = "dragger: " + draggerType;
+            hud[0] = "dragger: " + draggerType + (models.isEmpty() ? "" : "   " + modelLine()) +
+                     (lastSave.isEmpty() ? "" : "   " + lastSave);
             hud[1] = "edited groups: " + (manager.getNumChildren() - 1);
             hud[2] = "handler: " + (active ? "on, drag a shape with the left button" : "off, drags do nothing");
             hudChanged = false;
@@ -100,7 +229,17 @@ public final class Editor {
         return open && !quit;
     }
 
-    void close() { EditorHost.close(editor); }
+    String modelLine() {
+        StringBuilder line = new StringBuilder();
+        for (Model m : models) line.append(line.length() == 0 ? "" : ", ").append(m.name()).append(" (")
+                .append(m.parts().length).append(m.parts().length == 1 ? " part)" : " parts)");
+        return line.toString();
+    }
+
+    void close() {
+        EditorHost.close(editor);
+        for (Model m : models) EditorHost.unref(m.root());
+    }
 
     // Scripted sessions.
 
@@ -114,6 +253,28 @@ public final class Editor {
     double[] centreOf(int shape) {
         Shape s = SHAPES[shape];
         return EditorHost.windowPoint(editor, s.x, s.y, s.z);
+    }
+
+    /** The window pixel of a manipulator's part, where it is now. */
+    double[] centreOfPart(int manipulator) {
+        long selection = manipulators.get(manipulator).getSelection();
+        double[] b = EditorHost.worldBound(selection);
+        EditorHost.unref(selection);
+        return EditorHost.windowPoint(editor, b[0], b[1], b[2]);
+    }
+
+    /** The scripted session over opened models: a drag of the first part, then the save if asked. */
+    List<Step> runModelScript(File dir, java.util.function.Consumer<Step> afterStep) throws IOException {
+        this.dir = dir;
+        this.afterStep = afterStep;
+        dir.mkdirs();
+        frame();
+        frame();
+        snap("start: " + modelLine());
+        press('3');
+        drag(centreOfPart(0), 120, 0);
+        snap("dragged the first part");
+        return steps;
     }
 
     void press(int key) {
@@ -207,24 +368,49 @@ public final class Editor {
 
     public static void main(String[] args) throws IOException {
         File script = null;
+        File saveTo = null;
+        boolean overwrite = false;
         int copies = 1;
         long frameLimit = Long.MAX_VALUE;
+        List<File> files = new ArrayList<>();
         for (int i = 0; i < args.length; ++i) {
             if (args[i].equals("--script") && i + 1 < args.length) script = new File(args[++i]);
+            else if (args[i].equals("--save") && i + 1 < args.length) saveTo = new File(args[++i]);
+            else if (args[i].equals("--overwrite")) overwrite = true;
             else if (args[i].equals("--copies") && i + 1 < args.length) copies = Math.max(1, Integer.parseInt(args[++i]));
             else if (args[i].equals("--frames") && i + 1 < args.length) frameLimit = Long.parseLong(args[++i]);
+            else if (!args[i].startsWith("--")) files.add(new File(args[i]));
             else {
-                System.err.println("usage: editor [--script DIR] [--copies N] [--frames N]");
+                System.err.println("usage: run-editor [--script DIR] [--save FILE] [--overwrite] [--copies N] [--frames N] [MODEL...]");
                 System.exit(2);
             }
         }
+        List<Model> models = new ArrayList<>();
+        List<String> problems = new ArrayList<>();
+        for (File f : files) {
+            Model m = load(f, problems);
+            if (m != null) models.add(m);
+        }
+        for (String p : problems) System.err.println("cannot open " + p);
+        if (!files.isEmpty() && models.isEmpty()) {
+            System.err.println("no model could be opened");
+            System.exit(2);
+        }
         if (script != null) System.setProperty("java.awt.headless", "true");
-        Editor e = new Editor(800, 600, copies);
+        Editor e = new Editor(800, 600, copies, models);
+        e.overwrite = overwrite;
+        if (saveTo != null) e.saveTarget = saveTo;
         if (script != null) {
-            List<Step> steps = e.runScript(script);
+            List<Step> steps = models.isEmpty() ? e.runScript(script) : e.runModelScript(script, step -> { });
             e.writeContactSheet(new File(script, "contact-sheet.png"));
+            String why = saveTo == null ? null : e.save(saveTo);
             e.close();
             System.out.println("scripted session: " + steps.size() + " steps, pictures and contact-sheet.png in " + script);
+            if (why != null) {
+                System.err.println("not saved: " + why);
+                System.exit(1);
+            }
+            if (saveTo != null) System.out.println("saved " + saveTo);
             return;
         }
         System.out.println("keys: " + KEYS);

@@ -45,4 +45,28 @@ final class EditorHost {
     static native double[] windowPoint(long editor, double x, double y, double z);
 
     static native void close(long editor);
+
+    /** Reads a model file in this process (an .osgb the loader wrote); 0 if it cannot, one reference. */
+    static native long readModel(String path);
+
+    /** The model's top-level parts: the children of a plain group at its root, else the model. */
+    static native long[] parts(long model);
+
+    /** Gives back one reference on a node. */
+    static native void unref(long node);
+
+    /** The node's bound in world space: centre x, y, z and radius. */
+    static native double[] worldBound(long node);
+
+    /** Puts the camera at a home position that fits that sphere, and goes there. */
+    static native void homeOn(long editor, double x, double y, double z, double radius);
+
+    /**
+     * Writes the edited scene, each selection's nodes under a transform of its matrix, to a
+     * temporary file beside the target renamed over it; null on success, else why not.
+     */
+    static native String save(long[] selections, String path);
+
+    /** For the tests: geometries, drawables, vertices, nodes of the editor's kinds, cameras. */
+    static native int[] census(long node);
 }
