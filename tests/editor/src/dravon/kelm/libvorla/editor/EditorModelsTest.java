@@ -139,6 +139,30 @@ class EditorModelsTest {
     }
 
     @Test
+    void aSaveIntoAFolderWithoutWritePermissionSaysSoAndLeavesTheOldFile(@TempDir Path dir) throws IOException {
+        Path folder = Files.createDirectory(dir.resolve("read-only"));
+        Path old = Files.write(folder.resolve("scene.osgt"), "the old save".getBytes());
+        folder.toFile().setWritable(false, false);
+        try {
+            assumeTrue(!Files.isWritable(folder), "not root, for whom every folder is writable");
+            List<String> problems = new ArrayList<>();
+            Editor.Model model = Editor.load(new File(MODELS, "OBJ/box.obj"), problems);
+            assumeTrue(model != null);
+            Editor e = new Editor(800, 600, 1, List.of(model));
+            try {
+                String why = e.save(old.toFile());
+                assertNotNull(why);
+                assertTrue(why.contains("no permission to write"), why);
+            } finally {
+                e.close();
+            }
+            assertEquals("the old save", Files.readString(old));
+        } finally {
+            folder.toFile().setWritable(true, false);
+        }
+    }
+
+    @Test
     void aSaveNeverWritesOverAnOpenedModelUnlessAsked(@TempDir Path dir) throws IOException {
         Path copy = Files.copy(new File(MODELS, "OBJ/box.obj").toPath(), dir.resolve("box.obj"));
         byte[] original = Files.readAllBytes(copy);

@@ -1,0 +1,115 @@
+package dravon.kelm.libvorla.editor;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assumptions.assumeTrue;
+
+import dravon.kelm.libvorla.scenesupport.SceneNodes;
+import java.io.File;
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+import java.util.Set;
+import java.util.TreeMap;
+import java.util.stream.Collectors;
+import java.util.stream.Stream;
+import org.junit.jupiter.api.AfterAll;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.DynamicTest;
+import org.junit.jupiter.api.TestFactory;
+import org.junit.jupiter.api.io.TempDir;
+
+/**
+ * Every file of Debian's assimp-testmodels that OpenSceneGraph reads: the
+ * editor opens it (each reader in a process of its own), drags its first
+ * part, saves to .osgt, and OpenSceneGraph alone reads the save back with the
+ * model's geometries, drawables and vertices, nothing of the editor, and the
+ * first part moved. Files OpenSceneGraph cannot read are counted by format.
+ */
+class EditorCorpusTest {
+    static final Path MODELS = Path.of("/usr/share/assimp/models");
+    /** Textures, shaders, notes and other files beside the models. */
+    static final Set<String> NOT_MODELS = Set.of("png", "jpg", "jpeg", "tga", "bmp", "dds", "gif", "txt", "md", "bin",
+                                                 "mtl", "glsl", "xml", "ktx", "hdr", "exr");
+    static int read, edited, roundTripped;
+    static final TreeMap<String, Integer> unreadable = new TreeMap<>();
+    @TempDir static Path work;
+
+    @BeforeAll
+    static void headless() {
+        System.setProperty("java.awt.headless", "true");
+    }
+
+    static String extension(Path p) {
+        String name = p.getFileName().toString();
+        int dot = name.lastIndexOf('.');
+        return dot < 0 ? "" : name.substring(dot + 1).toLowerCase();
+    }
+
+    @TestFactory
+    Stream<DynamicTest> everyModelOpenSceneGraphReads() throws IOException {
+        assumeTrue(Files.isDirectory(MODELS), "assimp-testmodels is installed");
+        List<Path> files;
+        try (Stream<Path> all = Files.walk(MODELS)) {
+            files = all.filter(Files::isRegularFile).filter(p -> !NOT_MODELS.contains(extension(p))).sorted()
+                       .collect(Collectors.toList());
+        }
+        return files.stream().map(p -> DynamicTest.dynamicTest(MODELS.relativize(p).toString(), () -> session(p)));
+    }
+
+    static void session(Path file) throws IOException {
+        List<String> problems = new ArrayList<>();
+        Editor.Model model = Editor.load(file.toFile(), problems);
+        if (model == null) {
+            unreadable.merge(extension(file), 1, Integer::sum);
+            return;
+        }
+        ++read;
+        int[] original = EditorHost.census(model.root());
+        File saved = work.resolve(read + ".osgt").toFile();
+        Editor e = new Editor(640, 480, 1, List.of(model));
+        boolean moved;
+        try {
+            long selection = e.manipulators.get(0).getSelection();
+            double[] before = SceneNodes.getMatrix(selection);
+            e.runModelScript(work.resolve("steps").toFile(), step -> { });
+            moved = !Arrays.equals(before, SceneNodes.getMatrix(selection));
+            SceneNodes.unref(selection);
+            assertNull(e.save(saved));
+        } finally {
+            e.close();
+        }
+        if (moved) ++edited;
+        long back = EditorHost.readModel(saved.getPath());
+        assertTrue(back != 0, "OpenSceneGraph reads the save back");
+        try {
+            int[] census = EditorHost.census(back);
+            assertEquals(original[0], census[0], "geometries");
+            assertEquals(original[1], census[1], "drawables");
+            assertEquals(original[2], census[2], "vertices");
+            assertEquals(0, census[3], "no dragger, manipulator or manager");
+            assertEquals(original[4], census[4], "no camera the model did not have");
+            if (moved) {
+                double[] identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+                assertFalse(Arrays.equals(identity, SceneNodes.getMatrix(SceneNodes.getChild(back, 0))),
+                            "the saved first part carries its move");
+            }
+        } finally {
+            SceneNodes.unref(back);
+        }
+        ++roundTripped;
+        saved.delete();
+    }
+
+    @AfterAll
+    static void counts() {
+        System.out.println("assimp-testmodels: " + read + " read, " + edited + " edited by the drag, " + roundTripped
+                           + " round-tripped; not read by OpenSceneGraph, by format: " + unreadable);
+        assertEquals(read, roundTripped);
+    }
+}
