@@ -88,12 +88,7 @@ class EditorCorpusTest {
         long back = EditorHost.readModel(saved.getPath());
         assertTrue(back != 0, "OpenSceneGraph reads the save back");
         try {
-            int[] census = EditorHost.census(back);
-            assertEquals(original[0], census[0], "geometries");
-            assertEquals(original[1], census[1], "drawables");
-            assertEquals(original[2], census[2], "vertices");
-            assertEquals(0, census[3], "no dragger, manipulator or manager");
-            assertEquals(original[4], census[4], "no camera the model did not have");
+            EditorModelsTest.expectTheModelsGeometryAlone(original, back);
             if (moved) {
                 double[] identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
                 assertFalse(Arrays.equals(identity, SceneNodes.getMatrix(SceneNodes.getChild(back, 0))),

@@ -71,12 +71,7 @@ class EditorModelsTest {
         long back = EditorHost.readModel(saved.getPath());
         assertTrue(back != 0, "OpenSceneGraph reads the saved file back");
         try {
-            int[] census = EditorHost.census(back);
-            assertEquals(original[0], census[0], "geometries");
-            assertEquals(original[1], census[1], "drawables");
-            assertEquals(original[2], census[2], "vertices");
-            assertEquals(0, census[3], "no dragger, manipulator or manager");
-            assertEquals(original[4], census[4], "no camera the model did not have");
+            expectTheModelsGeometryAlone(original, back);
             // Each part under a transform of its move: the first moved, the rest where they were.
             assertEquals(model.parts().length, SceneNodes.getNumChildren(back));
             long first = SceneNodes.getChild(back, 0);
@@ -89,6 +84,16 @@ class EditorModelsTest {
         } finally {
             SceneNodes.unref(back);
         }
+    }
+
+    /** A saved scene holds the model's geometry, and nothing of the editor's. */
+    static void expectTheModelsGeometryAlone(int[] original, long saved) {
+        int[] census = EditorHost.census(saved);
+        assertEquals(original[0], census[0], "geometries");
+        assertEquals(original[1], census[1], "drawables");
+        assertEquals(original[2], census[2], "vertices");
+        assertEquals(0, census[3], "no dragger, manipulator or manager");
+        assertEquals(original[4], census[4], "no camera the model did not have");
     }
 
     static List<Arguments> badInput() throws IOException {
