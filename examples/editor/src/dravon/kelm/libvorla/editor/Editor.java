@@ -263,7 +263,18 @@ public final class Editor {
         return EditorHost.windowPoint(editor, b[0], b[1], b[2]);
     }
 
-    /** The scripted session over opened models: a drag of the first part, then the save if asked. */
+    /** The first part that has something to drag (a light or an empty group has no bound). */
+    int firstPartWithGeometry() {
+        for (int i = 0; i < manipulators.size(); ++i) {
+            long selection = manipulators.get(i).getSelection();
+            double radius = EditorHost.worldBound(selection)[3];
+            EditorHost.unref(selection);
+            if (radius > 0) return i;
+        }
+        return 0;
+    }
+
+    /** The scripted session over opened models: a drag of the first part with geometry. */
     List<Step> runModelScript(File dir, java.util.function.Consumer<Step> afterStep) throws IOException {
         this.dir = dir;
         this.afterStep = afterStep;
@@ -272,7 +283,7 @@ public final class Editor {
         frame();
         snap("start: " + modelLine());
         press('3');
-        drag(centreOfPart(0), 120, 0);
+        drag(centreOfPart(firstPartWithGeometry()), 120, 0);
         snap("dragged the first part");
         return steps;
     }

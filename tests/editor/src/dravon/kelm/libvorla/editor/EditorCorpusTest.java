@@ -38,6 +38,7 @@ class EditorCorpusTest {
                                                  "mtl", "glsl", "xml", "ktx", "hdr", "exr");
     static int read, edited, roundTripped;
     static final TreeMap<String, Integer> unreadable = new TreeMap<>();
+    static final List<String> notMoved = new ArrayList<>();
     @TempDir static Path work;
 
     @BeforeAll
@@ -74,8 +75,10 @@ class EditorCorpusTest {
         File saved = work.resolve(read + ".osgt").toFile();
         Editor e = new Editor(640, 480, 1, List.of(model));
         boolean moved;
+        int part;
         try {
-            long selection = e.manipulators.get(0).getSelection();
+            part = e.firstPartWithGeometry();
+            long selection = e.manipulators.get(part).getSelection();
             double[] before = SceneNodes.getMatrix(selection);
             e.runModelScript(work.resolve("steps").toFile(), step -> { });
             moved = !Arrays.equals(before, SceneNodes.getMatrix(selection));
@@ -85,13 +88,14 @@ class EditorCorpusTest {
             e.close();
         }
         if (moved) ++edited;
+        else notMoved.add(MODELS.relativize(file).toString());
         long back = EditorHost.readModel(saved.getPath());
         assertTrue(back != 0, "OpenSceneGraph reads the save back");
         try {
             EditorModelsTest.expectTheModelsGeometryAlone(original, back);
             if (moved) {
                 double[] identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-                assertFalse(Arrays.equals(identity, SceneNodes.getMatrix(SceneNodes.getChild(back, 0))),
+                assertFalse(Arrays.equals(identity, SceneNodes.getMatrix(SceneNodes.getChild(back, part))),
                             "the saved first part carries its move");
             }
         } finally {
@@ -104,7 +108,8 @@ class EditorCorpusTest {
     @AfterAll
     static void counts() {
         System.out.println("assimp-testmodels: " + read + " read, " + edited + " edited by the drag, " + roundTripped
-                           + " round-tripped; not read by OpenSceneGraph, by format: " + unreadable);
+                           + " round-tripped; the drag did not move the first part of " + notMoved
+                           + "; not read by OpenSceneGraph, by format: " + unreadable);
         assertEquals(read, roundTripped);
     }
 }

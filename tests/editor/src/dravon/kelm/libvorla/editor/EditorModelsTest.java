@@ -57,7 +57,8 @@ class EditorModelsTest {
         Editor e = new Editor(800, 600, 1, List.of(model));
         File saved = dir.resolve("saved.osgt").toFile();
         try {
-            long selection = e.manipulators.get(0).getSelection();
+            int part = e.firstPartWithGeometry();
+            long selection = e.manipulators.get(part).getSelection();
             double[] before = SceneNodes.getMatrix(selection);
             e.runModelScript(dir.resolve("steps").toFile(), step -> { });
             double[] after = SceneNodes.getMatrix(selection);
