@@ -144,6 +144,34 @@ class EditorModelsTest {
         }
     }
 
+    /**
+     * A save whose writing fails partway (the editor run with a file-size limit below the
+     * saved scene's size, as a full disk would stop it): the old file is whole, no temporary
+     * file is left, and the scripted session says why and exits 1.
+     */
+    @Test
+    void aSaveCutShortLeavesTheOldFileWholeAndExitsWithAReason(@TempDir Path dir) throws Exception {
+        File model = new File(MODELS, "PLY/Wuson.ply");
+        assumeTrue(model.isFile());
+        Path old = Files.write(dir.resolve("scene.osgt"), "the old save".getBytes());
+        String java = ProcessHandle.current().info().command().orElseThrow();
+        List<String> editor = List.of(java, "--enable-native-access=ALL-UNNAMED", "-cp", System.getProperty("vorla.editor.classpath"),
+            "-Djava.library.path=" + System.getProperty("java.library.path"),
+            "-Dvorla.editor.loader=" + System.getProperty("vorla.editor.loader"),
+            "dravon.kelm.libvorla.editor.Editor", "--script", dir.resolve("steps").toString(),
+            "--save", old.toString(), model.getPath());
+        // 600 KiB: room for the session's pictures, not for the 1.3 MB scene.
+        List<String> limited = new ArrayList<>(List.of("bash", "-c", "ulimit -f 600; exec \"$@\"", "editor"));
+        limited.addAll(editor);
+        Process p = new ProcessBuilder(limited).redirectErrorStream(true).start();
+        String said = new String(p.getInputStream().readAllBytes());
+        assertEquals(1, p.waitFor(), said);
+        assertTrue(said.contains("not saved: " + old), said);
+        assertEquals("the old save", Files.readString(old));
+        assertEquals(List.of("scene.osgt", "steps"), Arrays.stream(dir.toFile().list()).sorted().toList(),
+                     "no temporary file left");
+    }
+
     @Test
     void aSaveIntoAFolderWithoutWritePermissionSaysSoAndLeavesTheOldFile(@TempDir Path dir) throws IOException {
         Path folder = Files.createDirectory(dir.resolve("read-only"));
