@@ -18,7 +18,6 @@ struct ManipulatorHandler::Private
     std::atomic<unsigned int> switchOffs{0};
 
     // Event-thread state only.
-    bool active = true;
     unsigned int switchOffsSeen = 0;
     osgManipulator::PointerInfo pointer;
     osg::observer_ptr<osgManipulator::Dragger> dragger;  // the one being dragged
@@ -78,7 +77,7 @@ bool ManipulatorHandler::handle(const osgGA::GUIEventAdapter& ea, osgGA::GUIActi
 {
     Private& p = *_private;
     // The request first: a switch-off it shows was counted before it.
-    p.active = p.requested.load(std::memory_order_acquire);
+    const bool active = p.requested.load(std::memory_order_acquire);
     const unsigned int switchOffs = p.switchOffs.load(std::memory_order_relaxed);
     if (switchOffs != p.switchOffsSeen)
     {
@@ -86,7 +85,7 @@ bool ManipulatorHandler::handle(const osgGA::GUIEventAdapter& ea, osgGA::GUIActi
         p.endDrag(ea, aa);
     }
     auto* view = dynamic_cast<osgViewer::View*>(&aa);
-    if (!p.active || !view) return false;
+    if (!active || !view) return false;
 
     switch (ea.getEventType())
     {

@@ -398,11 +398,10 @@ extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_ho
 
 namespace {
 
-// Why the target cannot be written, before anything is written: "" if it can.
-std::string cannotWrite(const std::string& path)
+// Why nothing can be written into that folder under that name, before
+// anything is written: "" if it can.
+std::string cannotWrite(const std::string& dir, const std::string& path)
 {
-    const std::string::size_type slash = path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     struct stat info;
     if (stat(dir.c_str(), &info) != 0) return "the folder " + dir + " does not exist";
     if (!S_ISDIR(info.st_mode)) return dir + " is not a folder";
@@ -427,7 +426,9 @@ extern "C" JNIEXPORT jstring JNICALL Java_dravon_kelm_libvorla_editor_EditorHost
 {
     return jnivorla::guarded(env, [&]() -> jstring {
         const std::string path = jnivorla::toStdString(env, target);
-        std::string why = cannotWrite(path);
+        const std::string folder = osgDB::getFilePath(path);
+        const std::string dir = folder.empty() ? "." : folder;
+        std::string why = cannotWrite(dir, path);
         if (why.empty())
         {
             osg::ref_ptr<osg::Group> root = new osg::Group;
@@ -444,8 +445,7 @@ extern "C" JNIEXPORT jstring JNICALL Java_dravon_kelm_libvorla_editor_EditorHost
                     root->addChild(placed.get());
                 }
             }
-            const std::string slashFree = path.substr(path.find_last_of('/') + 1);
-            const std::string temporary = path.substr(0, path.size() - slashFree.size()) + "." + slashFree + ".saving." +
+            const std::string temporary = dir + "/." + osgDB::getSimpleFileName(path) + ".saving." +
                                           std::to_string(getpid()) + "." + osgDB::getLowerCaseFileExtension(path);
             const osgDB::ReaderWriter::WriteResult written =
                 osgDB::Registry::instance()->writeNode(*root, temporary, nullptr);
@@ -467,8 +467,10 @@ extern "C" JNIEXPORT jstring JNICALL Java_dravon_kelm_libvorla_editor_EditorHost
     });
 }
 
-// What a saved or read model holds, for the tests: geometries, vertices, and
-// nodes of the editor's own kinds (draggers, manipulators, cameras).
+// What a saved or read model holds, for the tests: geometries, drawables,
+// vertices, draggers and cameras. (Manipulators and managers report
+// osg::Group's class and are written as plain groups; their draggers are what
+// would give them away.)
 extern "C" JNIEXPORT jintArray JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_census(JNIEnv* env, jclass,
                                                                                      jlong node)
 {
@@ -478,8 +480,7 @@ extern "C" JNIEXPORT jintArray JNICALL Java_dravon_kelm_libvorla_editor_EditorHo
             Census() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
             void apply(osg::Node& n) override
             {
-                const std::string cls = n.className();
-                if (cls.find("Dragger") != std::string::npos || cls == "Manipulator" || cls == "EditionManager") ++editorNodes;
+                if (std::string(n.className()).find("Dragger") != std::string::npos) ++editorNodes;
                 traverse(n);
             }
             void apply(osg::Camera& c) override

@@ -11,7 +11,6 @@ import java.awt.image.BufferedImage;
 import java.io.File;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
-import java.nio.file.Files;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.TimeUnit;
@@ -144,7 +143,7 @@ public final class Editor {
                 return refuse(problems, name, "OpenSceneGraph's reader did not finish within " + READ_SECONDS + " s");
             }
             String said = new String(p.getInputStream().readAllBytes(), StandardCharsets.UTF_8).trim();
-            if (p.exitValue() > 128 || p.exitValue() == 134 || p.exitValue() == 139) {
+            if (p.exitValue() > 128) {  // killed by a signal: 128 + its number
                 return refuse(problems, name, "OpenSceneGraph's reader crashed on it (exit " + p.exitValue() + "): corrupt or truncated?");
             }
             if (p.exitValue() != 0) {
