@@ -4,6 +4,8 @@
 #include "ManipulatorEdits.h"
 #include "SceneGraphEdits.h"
 
+#include <osg/Drawable>
+#include <osg/Transform>
 #include <osgManipulator/Selection>
 
 namespace kelm {
@@ -23,14 +25,50 @@ bool validPosition(osg::Group& group, int position)
     return position >= 0 && static_cast<unsigned int>(position) < group.getNumChildren();
 }
 
-// Places the dragger around the selected nodes, where the selection has
-// moved them, scaled to their size (as osgManipulator's own examples do).
+void expandByGeometry(const osg::Node& node, const osg::Matrixd* toSelection, osg::BoundingBox& box) noexcept;
+
+// A transform's subgraph, under that transform's matrix too. Apart, so that
+// only transforms hold a matrix on the stack.
+__attribute__((noinline)) void expandByTransformed(const osg::Transform& transform, const osg::Matrixd* toSelection,
+                                                   osg::BoundingBox& box) noexcept
+{
+    osg::Matrixd matrix = toSelection ? *toSelection : osg::Matrixd();
+    transform.computeLocalToWorldMatrix(matrix, nullptr);
+    for (unsigned int i = 0; i < transform.getNumChildren(); ++i) expandByGeometry(*transform.getChild(i), &matrix, box);
+}
+
+// The box of the drawables below a node, in the selection's coordinates
+// (without allocating, since edits call it after their last step that may
+// fail). Lights, cameras' views and empty groups take no room in it.
+void expandByGeometry(const osg::Node& node, const osg::Matrixd* toSelection, osg::BoundingBox& box) noexcept
+{
+    if (const osg::Drawable* drawable = node.asDrawable())
+    {
+        const osg::BoundingBox& own = drawable->getBoundingBox();
+        if (!own.valid()) return;
+        for (unsigned int c = 0; c < 8; ++c) box.expandBy(toSelection ? own.corner(c) * *toSelection : own.corner(c));
+    }
+    else if (const osg::Transform* transform = node.asTransform())
+    {
+        expandByTransformed(*transform, toSelection, box);
+    }
+    else if (const osg::Group* group = node.asGroup())
+    {
+        for (unsigned int i = 0; i < group->getNumChildren(); ++i) expandByGeometry(*group->getChild(i), toSelection, box);
+    }
+}
+
+// Places the dragger around what the selected nodes draw, where the selection
+// has moved them, scaled to its size (as osgManipulator's own examples do).
+// A selection that draws nothing (only lights, say) takes its nodes' bound.
 void fitDragger(osgManipulator::Dragger& dragger, osgManipulator::Selection& selection) noexcept
 {
-    osg::BoundingSphere bound;
-    for (unsigned int i = 0; i < selection.getNumChildren(); ++i)
+    osg::BoundingBox box;
+    for (unsigned int i = 0; i < selection.getNumChildren(); ++i) expandByGeometry(*selection.getChild(i), nullptr, box);
+    osg::BoundingSphere bound(box);
+    if (!box.valid())
     {
-        bound.expandBy(selection.getChild(i)->getBound());
+        for (unsigned int i = 0; i < selection.getNumChildren(); ++i) bound.expandBy(selection.getChild(i)->getBound());
     }
     const double radius = bound.valid() && bound.radius() > 0.0 ? bound.radius() : 1.0;
     const osg::Vec3d centre = bound.valid() ? osg::Vec3d(bound.center()) : osg::Vec3d();

@@ -21,11 +21,15 @@
 #include <osg/ShapeDrawable>
 #include <osg/ComputeBoundsVisitor>
 #include <osg/MatrixTransform>
+#include <osgAnimation/RigGeometry>
 #include <osgDB/FileNameUtils>
+#include <osgDB/FileUtils>
 #include <osgDB/ReadFile>
 #include <osgDB/Registry>
 #include <osgDB/WriteFile>
 #include <osgGA/TrackballManipulator>
+#include <osgManipulator/Dragger>
+#include <osgUtil/LineSegmentIntersector>
 #include <osgText/Text>
 #include <osgViewer/Viewer>
 
@@ -37,7 +41,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 using jnivorla::fromHandle;
@@ -304,6 +310,120 @@ extern "C" JNIEXPORT jdoubleArray JNICALL Java_dravon_kelm_libvorla_editor_Edito
     return array;
 }
 
+namespace {
+
+// What a node draws, as a box in world space: its own transform (the visitor
+// applies it) under those on its first path from the root.
+osg::BoundingBoxd worldBox(osg::Node& node)
+{
+    osg::ComputeBoundsVisitor bounds;
+    node.accept(bounds);
+    const osg::BoundingBox& box = bounds.getBoundingBox();
+    if (!box.valid()) return osg::BoundingBoxd();
+    const osg::NodePathList paths = node.getParentalNodePaths();
+    osg::Matrixd toWorld;
+    if (!paths.empty() && paths.front().size() > 1)
+    {
+        toWorld = osg::computeLocalToWorld(osg::NodePath(paths.front().begin(), paths.front().end() - 1));
+    }
+    osg::BoundingBoxd world;
+    for (unsigned int c = 0; c < 8; ++c) world.expandBy(osg::Vec3d(box.corner(c)) * toWorld);
+    return world;
+}
+
+}
+
+namespace {
+
+// The dragger a manipulator holds beside its selection, if any.
+osgManipulator::Dragger* draggerBeside(const osg::Node& selection)
+{
+    if (selection.getNumParents() == 0) return nullptr;
+    const osg::Group* manipulator = selection.getParent(0);
+    for (unsigned int i = 0; i < manipulator->getNumChildren(); ++i)
+    {
+        if (auto* dragger = dynamic_cast<osgManipulator::Dragger*>(const_cast<osg::Node*>(manipulator->getChild(i))))
+        {
+            return dragger;
+        }
+    }
+    return nullptr;
+}
+
+}
+
+// Where a press aimed at a part takes a dragger, and whose: a window pixel
+// (x, y from the top) over the part's footprint on the screen (its dragger's
+// when it draws nothing) where the nearest hit is on a dragger, as the
+// handler picks, and the index among the selections of the manipulator that
+// dragger moves. The centre first, then outwards. Null when no pixel of it
+// reaches a dragger.
+extern "C" JNIEXPORT jdoubleArray JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_grabPoint(
+    JNIEnv* env, jclass, jlong editor, jlong part, jlongArray selections)
+{
+    return jnivorla::guarded(env, [&]() -> jdoubleArray {
+        Editor* e = editorOf(editor);
+        osg::Camera* camera = e->viewer->getCamera();
+        osg::Node* selected = fromHandle<osg::Node>(part);
+        osg::BoundingBoxd box = worldBox(*selected);
+        if (!box.valid())
+        {
+            if (osgManipulator::Dragger* dragger = draggerBeside(*selected)) box = worldBox(*dragger);
+        }
+        if (!box.valid()) return nullptr;
+        const osg::Matrixd toWindow =
+            camera->getViewMatrix() * camera->getProjectionMatrix() * camera->getViewport()->computeWindowMatrix();
+        osg::BoundingBoxd footprint;
+        for (unsigned int c = 0; c < 8; ++c) footprint.expandBy(box.corner(c) * toWindow);
+        const osg::Viewport* viewport = camera->getViewport();
+        const double left = std::max(footprint.xMin(), viewport->x());
+        const double right = std::min(footprint.xMax(), viewport->x() + viewport->width());
+        const double bottom = std::max(footprint.yMin(), viewport->y());
+        const double top = std::min(footprint.yMax(), viewport->y() + viewport->height());
+        if (left > right || bottom > top) return nullptr;
+
+        const jsize count = env->GetArrayLength(selections);
+        std::vector<jlong> handles(static_cast<std::size_t>(count));
+        env->GetLongArrayRegion(selections, 0, count, handles.data());
+        // The manipulator whose dragger the nearest hit there is on, -1 if none.
+        auto takenAt = [&](double x, double y) -> int {
+            osgUtil::LineSegmentIntersector::Intersections hits;
+            if (!e->viewer->computeIntersections(camera, osgUtil::Intersector::WINDOW, x, y, hits)) return -1;
+            for (osg::Node* node : hits.begin()->nodePath)
+            {
+                if (!dynamic_cast<osgManipulator::Dragger*>(node)) continue;
+                for (jsize i = 0; i < count; ++i)
+                {
+                    if (draggerBeside(*fromHandle<osg::Node>(handles[static_cast<std::size_t>(i)])) == node) return i;
+                }
+                return -1;
+            }
+            return -1;
+        };
+        // Rings of a 9 by 9 grid over the footprint, the centre first.
+        constexpr int kHalf = 4;
+        for (int ring = 0; ring <= kHalf; ++ring)
+        {
+            for (int i = -ring; i <= ring; ++i)
+            {
+                for (int j = -ring; j <= ring; ++j)
+                {
+                    if (std::max(std::abs(i), std::abs(j)) != ring) continue;
+                    const double x = (left + right) / 2 + (right - left) / 2 * i / (kHalf + 1);
+                    const double y = (bottom + top) / 2 + (top - bottom) / 2 * j / (kHalf + 1);
+                    const int taken = takenAt(x, y);
+                    if (taken < 0) continue;
+                    const double out[3] = {x, viewport->height() - y, double(taken)};
+                    jdoubleArray array = env->NewDoubleArray(3);
+                    if (array) env->SetDoubleArrayRegion(array, 0, 3, out);
+                    return array;
+                }
+            }
+        }
+        return nullptr;
+    });
+}
+
 extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_close(JNIEnv*, jclass, jlong editor)
 {
     delete editorOf(editor);
@@ -349,24 +469,14 @@ extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_un
     if (node) fromHandle<osg::Referenced>(node)->unref();
 }
 
-// The node's bounding box in world space under its parents' transforms:
-// centre x, y, z and radius.
+// What the node draws, in world space: the centre x, y, z and radius of its
+// box's sphere (radius 0 when it draws nothing).
 extern "C" JNIEXPORT jdoubleArray JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_worldBound(JNIEnv* env, jclass,
                                                                                             jlong node)
 {
     return jnivorla::guarded(env, [&]() -> jdoubleArray {
-        osg::Node* n = fromHandle<osg::Node>(node);
-        osg::ComputeBoundsVisitor bounds;
-        n->accept(bounds);
-        osg::BoundingBox box = bounds.getBoundingBox();
-        const osg::MatrixList worlds = n->getWorldMatrices();
-        osg::BoundingSphere sphere(box);
-        if (!worlds.empty() && box.valid())
-        {
-            osg::BoundingBox world;
-            for (unsigned int c = 0; c < 8; ++c) world.expandBy(box.corner(c) * worlds.front());
-            sphere = osg::BoundingSphere(world);
-        }
+        const osg::BoundingBoxd box = worldBox(*fromHandle<osg::Node>(node));
+        const osg::BoundingSphered sphere(box);
         const double out[4] = {sphere.center().x(), sphere.center().y(), sphere.center().z(),
                                sphere.valid() ? sphere.radius() : 0.0};
         jdoubleArray array = env->NewDoubleArray(4);
@@ -405,7 +515,10 @@ std::string cannotWrite(const std::string& dir, const std::string& path)
     struct stat info;
     if (stat(dir.c_str(), &info) != 0) return "the folder " + dir + " does not exist";
     if (!S_ISDIR(info.st_mode)) return dir + " is not a folder";
-    if (access(dir.c_str(), W_OK) != 0) return "no permission to write in " + dir;
+    if (access(dir.c_str(), W_OK) != 0)
+    {
+        return errno == EROFS ? dir + " is on a read-only file system" : "no permission to write in " + dir;
+    }
     if (!osgDB::Registry::instance()->getReaderWriterForExtension(osgDB::getLowerCaseFileExtension(path)))
     {
         return "no OpenSceneGraph plugin writes ." + osgDB::getLowerCaseFileExtension(path) + " files";
@@ -415,11 +528,63 @@ std::string cannotWrite(const std::string& dir, const std::string& path)
 
 }
 
+namespace {
+
+// Makes a file's bytes durable: true, or false with errno set.
+bool syncFile(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    const bool synced = fsync(fd) == 0;
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return synced;
+}
+
+// Why a write into that folder failed: the writer's own words, or, when the
+// disk has (next to) no room left, that it is full.
+std::string writeFailure(const std::string& dir, const std::string& message)
+{
+    struct statvfs disk;
+    if (statvfs(dir.c_str(), &disk) == 0 && double(disk.f_bavail) * disk.f_frsize < 1024.0 * 1024.0)
+    {
+        return "no space left on the disk that holds " + dir;
+    }
+    return "OpenSceneGraph could not write it" + (message.empty() ? "" : ": " + message);
+}
+
+// The files a writer made in the staging folder, the one named like the
+// target last.
+std::vector<std::string> stagedFiles(const std::string& staging, const std::string& name)
+{
+    std::vector<std::string> files;
+    for (const std::string& entry : osgDB::getDirectoryContents(staging))
+    {
+        if (entry != "." && entry != ".." && entry != name) files.push_back(entry);
+    }
+    files.push_back(name);
+    return files;
+}
+
+void removeStaging(const std::string& staging)
+{
+    for (const std::string& entry : osgDB::getDirectoryContents(staging))
+    {
+        if (entry != "." && entry != "..") std::remove((staging + "/" + entry).c_str());
+    }
+    rmdir(staging.c_str());
+}
+
+}
+
 // Writes the edited scene as plain OpenSceneGraph nodes: each part under a
 // MatrixTransform carrying its manipulator's move, the part's own subgraph
-// below it, nothing of the editor. Into a temporary file beside the target,
-// renamed over it once whole, so that a failed or cut-short save leaves the
-// old file as it was. Returns null, or why it failed.
+// below it, nothing of the editor. The writer writes under the target's own
+// name (a writer that adds files, as .obj adds its .mtl, names them after it)
+// into a staging folder beside the target; each file is synced, then moved
+// in place, the target last, so that a failed or cut-short save leaves the old
+// file as it was. Returns null, or why it failed.
 extern "C" JNIEXPORT jstring JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_save(JNIEnv* env, jclass,
                                                                                   jlongArray selections,
                                                                                   jstring target)
@@ -428,47 +593,75 @@ extern "C" JNIEXPORT jstring JNICALL Java_dravon_kelm_libvorla_editor_EditorHost
         const std::string path = jnivorla::toStdString(env, target);
         const std::string folder = osgDB::getFilePath(path);
         const std::string dir = folder.empty() ? "." : folder;
+        const std::string name = osgDB::getSimpleFileName(path);
         std::string why = cannotWrite(dir, path);
-        if (why.empty())
+        if (!why.empty()) return jnivorla::toJavaString(env, why.c_str());
+
+        osg::ref_ptr<osg::Group> root = new osg::Group;
+        const jsize count = env->GetArrayLength(selections);
+        std::vector<jlong> handles(static_cast<std::size_t>(count));
+        env->GetLongArrayRegion(selections, 0, count, handles.data());
+        for (jlong handle : handles)
         {
-            osg::ref_ptr<osg::Group> root = new osg::Group;
-            const jsize count = env->GetArrayLength(selections);
-            std::vector<jlong> handles(static_cast<std::size_t>(count));
-            env->GetLongArrayRegion(selections, 0, count, handles.data());
-            for (jlong handle : handles)
+            auto* selection = fromHandle<osg::MatrixTransform>(handle);
+            for (unsigned int i = 0; i < selection->getNumChildren(); ++i)
             {
-                auto* selection = fromHandle<osg::MatrixTransform>(handle);
-                for (unsigned int i = 0; i < selection->getNumChildren(); ++i)
+                osg::ref_ptr<osg::MatrixTransform> placed = new osg::MatrixTransform(selection->getMatrix());
+                placed->addChild(selection->getChild(i));
+                root->addChild(placed.get());
+            }
+        }
+        const std::string staging = dir + "/." + name + ".saving." + std::to_string(getpid());
+        if (mkdir(staging.c_str(), 0700) != 0)
+        {
+            return jnivorla::toJavaString(env, ("could not make " + staging + ": " + std::strerror(errno)).c_str());
+        }
+        // OpenSceneGraph's own text formats write 6 digits unless told: 17
+        // keep every float and double as it is. (Other writers take other options.)
+        const std::string extension = osgDB::getLowerCaseFileExtension(path);
+        osg::ref_ptr<osgDB::Options> options;
+        if (extension == "osgt" || extension == "osgx" || extension == "osg") options = new osgDB::Options("precision 17");
+        const osgDB::ReaderWriter::WriteResult written =
+            osgDB::Registry::instance()->writeNode(*root, staging + "/" + name, options.get());
+        if (!written.success())
+        {
+            why = writeFailure(dir, written.message());
+        }
+        else
+        {
+            const std::vector<std::string> files = stagedFiles(staging, name);
+            for (const std::string& file : files)
+            {
+                if (!syncFile(staging + "/" + file))
                 {
-                    osg::ref_ptr<osg::MatrixTransform> placed = new osg::MatrixTransform(selection->getMatrix());
-                    placed->addChild(selection->getChild(i));
-                    root->addChild(placed.get());
+                    why = errno == ENOSPC ? "no space left on the disk that holds " + dir
+                                          : "could not write " + file + ": " + std::strerror(errno);
+                    break;
                 }
             }
-            const std::string temporary = dir + "/." + osgDB::getSimpleFileName(path) + ".saving." +
-                                          std::to_string(getpid()) + "." + osgDB::getLowerCaseFileExtension(path);
-            const osgDB::ReaderWriter::WriteResult written =
-                osgDB::Registry::instance()->writeNode(*root, temporary, nullptr);
-            if (!written.success())
+            for (std::size_t i = 0; why.empty() && i < files.size(); ++i)
             {
-                why = "OpenSceneGraph could not write it" + (written.message().empty() ? "" : ": " + written.message());
+                if (std::rename((staging + "/" + files[i]).c_str(), (dir + "/" + files[i]).c_str()) != 0)
+                {
+                    why = "could not put " + files[i] + " in place: " + std::strerror(errno);
+                }
             }
-            else if (std::rename(temporary.c_str(), path.c_str()) != 0)
-            {
-                why = std::string("could not put it in place: ") + std::strerror(errno);
-            }
-            else
-            {
-                return nullptr;
-            }
-            std::remove(temporary.c_str());
         }
-        return jnivorla::toJavaString(env, why.c_str());
+        removeStaging(staging);
+        if (!why.empty()) return jnivorla::toJavaString(env, why.c_str());
+        // The renames themselves durable too.
+        const int folderFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+        if (folderFd >= 0)
+        {
+            fsync(folderFd);
+            close(folderFd);
+        }
+        return static_cast<jstring>(nullptr);
     });
 }
 
 // What a saved or read model holds, for the tests: geometries, drawables,
-// vertices, draggers and cameras. (Manipulators and managers report
+// vertices, draggers, cameras and drawables that an animation reshapes. (Manipulators and managers report
 // osg::Group's class and are written as plain groups; their draggers are what
 // would give them away.)
 extern "C" JNIEXPORT jintArray JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_census(JNIEnv* env, jclass,
@@ -491,18 +684,62 @@ extern "C" JNIEXPORT jintArray JNICALL Java_dravon_kelm_libvorla_editor_EditorHo
             void apply(osg::Drawable& d) override
             {
                 ++drawables;
+                if (std::strcmp(d.libraryName(), "osgAnimation") == 0) ++animated;
                 if (osg::Geometry* g = d.asGeometry())
                 {
                     ++geometries;
                     if (g->getVertexArray()) vertices += static_cast<int>(g->getVertexArray()->getNumElements());
                 }
             }
-            int geometries = 0, drawables = 0, vertices = 0, editorNodes = 0, cameras = 0;
+            int geometries = 0, drawables = 0, vertices = 0, editorNodes = 0, cameras = 0, animated = 0;
         } census;
         fromHandle<osg::Node>(node)->accept(census);
-        const jint out[5] = {census.geometries, census.drawables, census.vertices, census.editorNodes, census.cameras};
-        jintArray array = env->NewIntArray(5);
-        if (array) env->SetIntArrayRegion(array, 0, 5, out);
+        const jint out[6] = {census.geometries, census.drawables, census.vertices,
+                             census.editorNodes, census.cameras, census.animated};
+        jintArray array = env->NewIntArray(6);
+        if (array) env->SetIntArrayRegion(array, 0, 6, out);
+        return array;
+    });
+}
+
+// For the tests: every geometry's own vertex coordinates, in traversal order,
+// x, y, z (0 where an array has fewer components); a skinned geometry's are
+// those of the mesh it is skinned from.
+extern "C" JNIEXPORT jdoubleArray JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_vertices(JNIEnv* env, jclass,
+                                                                                          jlong node)
+{
+    return jnivorla::guarded(env, [&]() -> jdoubleArray {
+        struct Vertices : osg::NodeVisitor
+        {
+            Vertices() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+            void apply(osg::Drawable& d) override
+            {
+                osg::Geometry* g = d.asGeometry();
+                // A skinned geometry's own array is the animation's last pose; its vertices are its source's.
+                auto* rig = dynamic_cast<osgAnimation::RigGeometry*>(g);
+                if (rig && rig->getSourceGeometry()) g = rig->getSourceGeometry();
+                const osg::Array* array = g ? g->getVertexArray() : nullptr;
+                if (!array) return;
+                const unsigned int size = array->getDataSize();
+                for (unsigned int i = 0; i < array->getNumElements(); ++i)
+                {
+                    for (unsigned int c = 0; c < 3; ++c)
+                    {
+                        double v = 0;
+                        if (c < size && array->getDataType() == GL_FLOAT)
+                            v = static_cast<const float*>(array->getDataPointer())[i * size + c];
+                        else if (c < size && array->getDataType() == GL_DOUBLE)
+                            v = static_cast<const double*>(array->getDataPointer())[i * size + c];
+                        coordinates.push_back(v);
+                    }
+                }
+            }
+            std::vector<double> coordinates;
+        } vertices;
+        fromHandle<osg::Node>(node)->accept(vertices);
+        const jsize count = static_cast<jsize>(vertices.coordinates.size());
+        jdoubleArray array = env->NewDoubleArray(count);
+        if (array) env->SetDoubleArrayRegion(array, 0, count, vertices.coordinates.data());
         return array;
     });
 }

@@ -1,7 +1,8 @@
 // The stand-in's edits: each either happens whole or, when an allocation
 // fails, changes nothing (every allocation of each edit is failed in turn,
 // through a replacement operator new), and the scene and the nodes are
-// found by identity, never by position.
+// found by identity, never by position; a dragger goes around what the
+// nodes draw.
 
 #include <libvorlamanipulator/EditionManager>
 #include <libvorlamanipulator/Manipulator>
@@ -9,11 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <osg/Geode>
+#include <osg/LightSource>
+#include <osg/PositionAttitudeTransform>
 #include <osg/MatrixTransform>
 #include <osg/io_utils>
 #include <osg/ShapeDrawable>
+#include <osgManipulator/Dragger>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <new>
@@ -250,6 +255,44 @@ TEST(Identity, GroupAndUngroupMoveTheNodesOutOfTheOldManipulators)
     EXPECT_EQ(grouped->getSelection()->getNumChildren(), 0u);
     EXPECT_EQ(s.manager->getNumChildren(), 1u + 6u);
     for (const auto& shape : s.shapes) EXPECT_EQ(shape->getNumParents(), 1u) << shape->getName();
+}
+
+// The dragger of a manipulator, beside its selection.
+osgManipulator::Dragger* draggerOf(Manipulator& m)
+{
+    for (unsigned int i = 0; i < m.getNumChildren(); ++i)
+    {
+        if (auto* dragger = dynamic_cast<osgManipulator::Dragger*>(m.getChild(i))) return dragger;
+    }
+    return nullptr;
+}
+
+// A model as readers make them: the geometry under a transform, and a light
+// far off (a point light's bound is its position).
+TEST(Fit, TheDraggerGoesAroundWhatTheNodesDrawNotTheirLights)
+{
+    osg::ref_ptr<osg::PositionAttitudeTransform> placed = new osg::PositionAttitudeTransform;
+    placed->setPosition(osg::Vec3d(10, 0, 0));
+    osg::ref_ptr<osg::Geode> box = new osg::Geode;
+    box->addDrawable(new osg::ShapeDrawable(new osg::Box(osg::Vec3(), 2)));
+    placed->addChild(box.get());
+    osg::ref_ptr<osg::LightSource> lamp = new osg::LightSource;
+    lamp->getLight()->setPosition(osg::Vec4(1000, 500, 0, 1));
+    osg::ref_ptr<osg::Group> model = new osg::Group;
+    model->addChild(placed.get());
+    model->addChild(lamp.get());
+
+    osg::ref_ptr<Manipulator> m = new Manipulator("TabBoxDragger");
+    m->addNode(model.get());
+    const osg::Matrix fitted = draggerOf(*m)->getMatrix();
+    const double radius = std::sqrt(3.0);  // the 2-unit box's half diagonal
+    EXPECT_NEAR((fitted.getTrans() - osg::Vec3d(10, 0, 0)).length(), 0, 1e-6) << fitted.getTrans();
+    EXPECT_NEAR(fitted.getScale().x(), 1.6 * radius, 1e-6);
+
+    // Only a light: its bound, as before.
+    osg::ref_ptr<Manipulator> lit = new Manipulator("TabBoxDragger");
+    lit->addNode(lamp.get());
+    EXPECT_NEAR((draggerOf(*lit)->getMatrix().getTrans() - osg::Vec3d(1000, 500, 0)).length(), 0, 1e-3);
 }
 
 }

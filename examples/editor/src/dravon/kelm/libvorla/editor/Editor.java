@@ -273,7 +273,29 @@ public final class Editor {
         return 0;
     }
 
-    /** The scripted session over opened models: a drag of the first part with geometry. */
+    /** The part that the scripted session over models dragged, once it has. */
+    int draggedPart = -1;
+
+    /**
+     * The scripted drag over models, aimed at the first part with geometry: from a pixel over it
+     * where a press takes a dragger, its own or that of a part in front of it (whose part then
+     * moves); at its centre when no pixel does.
+     */
+    void dragTheFirstPart(double dx, double dy) {
+        draggedPart = firstPartWithGeometry();
+        long[] selections = new long[manipulators.size()];
+        for (int i = 0; i < selections.length; ++i) selections[i] = manipulators.get(i).getSelection();
+        double[] grab = EditorHost.grabPoint(editor, selections[draggedPart], selections);
+        for (long selection : selections) EditorHost.unref(selection);
+        if (grab != null) {
+            draggedPart = (int) grab[2];
+            drag(grab, dx, dy);
+        } else {
+            drag(centreOfPart(draggedPart), dx, dy);
+        }
+    }
+
+    /** The scripted session over opened models: a drag aimed at the first part. */
     List<Step> runModelScript(File dir, java.util.function.Consumer<Step> afterStep) throws IOException {
         this.dir = dir;
         this.afterStep = afterStep;
@@ -282,7 +304,7 @@ public final class Editor {
         frame();
         snap("start: " + modelLine());
         press('3');
-        drag(centreOfPart(firstPartWithGeometry()), 120, 0);
+        dragTheFirstPart(120, 0);
         snap("dragged the first part");
         return steps;
     }

@@ -44,6 +44,13 @@ final class EditorHost {
     /** The window pixel (x, y from the top) of a world point. */
     static native double[] windowPoint(long editor, double x, double y, double z);
 
+    /**
+     * Where a press aimed at a part takes a dragger: a window pixel (x, y from the top) over the
+     * part, and the index among the selections of the manipulator whose dragger it takes; null
+     * if no pixel of the part reaches a dragger.
+     */
+    static native double[] grabPoint(long editor, long part, long[] selections);
+
     static native void close(long editor);
 
     /** Reads a model file in this process (an .osgb the loader wrote); 0 if it cannot, one reference. */
@@ -67,6 +74,9 @@ final class EditorHost {
      */
     static native String save(long[] selections, String path);
 
-    /** For the tests: geometries, drawables, vertices, nodes of the editor's kinds, cameras. */
+    /** For the tests: geometries, drawables, vertices, nodes of the editor's kinds, cameras, animated drawables. */
     static native int[] census(long node);
+
+    /** For the tests: every geometry's own vertex coordinates in traversal order, x, y, z each. */
+    static native double[] vertices(long node);
 }

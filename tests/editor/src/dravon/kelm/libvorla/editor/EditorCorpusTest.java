@@ -26,17 +26,18 @@ import org.junit.jupiter.api.io.TempDir;
 
 /**
  * Every file of Debian's assimp-testmodels that OpenSceneGraph reads: the
- * editor opens it (each reader in a process of its own), drags its first
- * part, saves to .osgt, and OpenSceneGraph alone reads the save back with the
- * model's geometries, drawables and vertices, nothing of the editor, and the
- * first part moved. Files OpenSceneGraph cannot read are counted by format.
+ * editor opens it (each reader in a process of its own), a drag aimed at its
+ * first part moves a part, the session saves to .osgt, and OpenSceneGraph
+ * alone reads the save back with the model's geometries, drawables and every
+ * vertex as it was, nothing of the editor, and the part moved in world space.
+ * Files OpenSceneGraph cannot read are counted by format.
  */
 class EditorCorpusTest {
     static final Path MODELS = Path.of("/usr/share/assimp/models");
     /** Textures, shaders, notes and other files beside the models. */
     static final Set<String> NOT_MODELS = Set.of("png", "jpg", "jpeg", "tga", "bmp", "dds", "gif", "txt", "md", "bin",
                                                  "mtl", "glsl", "xml", "ktx", "hdr", "exr");
-    static int read, edited, roundTripped;
+    static int read, edited, roundTripped, inFront;
     static final TreeMap<String, Integer> unreadable = new TreeMap<>();
     static final List<String> notMoved = new ArrayList<>();
     @TempDir static Path work;
@@ -71,33 +72,27 @@ class EditorCorpusTest {
             return;
         }
         ++read;
-        int[] original = EditorHost.census(model.root());
+        EditorModelsTest.Before before = EditorModelsTest.Before.of(model);
         File saved = work.resolve(read + ".osgt").toFile();
         Editor e = new Editor(640, 480, 1, List.of(model));
-        boolean moved;
-        int part;
+        double[] move;
+        int first;
         try {
-            part = e.firstPartWithGeometry();
-            long selection = e.manipulators.get(part).getSelection();
-            double[] before = SceneNodes.getMatrix(selection);
+            first = e.firstPartWithGeometry();
             e.runModelScript(work.resolve("steps").toFile(), step -> { });
-            moved = !Arrays.equals(before, SceneNodes.getMatrix(selection));
-            SceneNodes.unref(selection);
+            move = EditorModelsTest.moveOf(e, e.draggedPart);
             assertNull(e.save(saved));
         } finally {
             e.close();
         }
+        boolean moved = !Arrays.equals(EditorModelsTest.IDENTITY, move);
         if (moved) ++edited;
         else notMoved.add(MODELS.relativize(file).toString());
+        if (e.draggedPart != first) ++inFront;
         long back = EditorHost.readModel(saved.getPath());
         assertTrue(back != 0, "OpenSceneGraph reads the save back");
         try {
-            EditorModelsTest.expectTheModelsGeometryAlone(original, back);
-            if (moved) {
-                double[] identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-                assertFalse(Arrays.equals(identity, SceneNodes.getMatrix(SceneNodes.getChild(back, part))),
-                            "the saved first part carries its move");
-            }
+            before.expectTheEditIn(back, e.draggedPart, move);
         } finally {
             SceneNodes.unref(back);
         }
@@ -108,8 +103,10 @@ class EditorCorpusTest {
     @AfterAll
     static void counts() {
         System.out.println("assimp-testmodels: " + read + " read, " + edited + " edited by the drag, " + roundTripped
-                           + " round-tripped; the drag did not move the first part of " + notMoved
+                           + " round-tripped; in " + inFront + " the press aimed at the first part took the dragger"
+                           + " of a part in front of it; the drag moved nothing in " + notMoved
                            + "; not read by OpenSceneGraph, by format: " + unreadable);
         assertEquals(read, roundTripped);
+        assertEquals(read, edited, "the drag moved a part of every model");
     }
 }

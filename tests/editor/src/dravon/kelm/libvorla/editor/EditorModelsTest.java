@@ -16,6 +16,7 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import java.util.concurrent.TimeUnit;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
@@ -51,19 +52,16 @@ class EditorModelsTest {
         List<String> problems = new ArrayList<>();
         Editor.Model model = Editor.load(file, problems);
         assertNotNull(model, String.join("; ", problems));
-        int[] original = EditorHost.census(model.root());
-        assertTrue(original[2] > 0, "the model has vertices");
+        Before before = Before.of(model);
+        assertTrue(before.census()[2] > 0, "the model has vertices");
 
         Editor e = new Editor(800, 600, 1, List.of(model));
         File saved = dir.resolve("saved.osgt").toFile();
+        double[] move;
         try {
-            int part = e.firstPartWithGeometry();
-            long selection = e.manipulators.get(part).getSelection();
-            double[] before = SceneNodes.getMatrix(selection);
             e.runModelScript(dir.resolve("steps").toFile(), step -> { });
-            double[] after = SceneNodes.getMatrix(selection);
-            SceneNodes.unref(selection);
-            assertFalse(Arrays.equals(before, after), "the drag moved the first part");
+            move = moveOf(e, e.draggedPart);
+            assertFalse(Arrays.equals(IDENTITY, move), "the drag moved the part");
             assertNull(e.save(saved));
         } finally {
             e.close();
@@ -72,29 +70,76 @@ class EditorModelsTest {
         long back = EditorHost.readModel(saved.getPath());
         assertTrue(back != 0, "OpenSceneGraph reads the saved file back");
         try {
-            expectTheModelsGeometryAlone(original, back);
-            // Each part under a transform of its move: the first moved, the rest where they were.
-            assertEquals(model.parts().length, SceneNodes.getNumChildren(back));
-            long first = SceneNodes.getChild(back, 0);
-            assertEquals("MatrixTransform", SceneNodes.className(first));
-            double[] identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-            assertFalse(Arrays.equals(identity, SceneNodes.getMatrix(first)), "the saved first part carries its move");
-            for (int i = 1; i < model.parts().length; ++i) {
-                assertArrayEquals(identity, SceneNodes.getMatrix(SceneNodes.getChild(back, i)), 1e-12);
-            }
+            before.expectTheEditIn(back, e.draggedPart, move);
         } finally {
             SceneNodes.unref(back);
         }
     }
 
-    /** A saved scene holds the model's geometry, and nothing of the editor's. */
-    static void expectTheModelsGeometryAlone(int[] original, long saved) {
-        int[] census = EditorHost.census(saved);
-        assertEquals(original[0], census[0], "geometries");
-        assertEquals(original[1], census[1], "drawables");
-        assertEquals(original[2], census[2], "vertices");
-        assertEquals(0, census[3], "no dragger, manipulator or manager");
-        assertEquals(original[4], census[4], "no camera the model did not have");
+    /** A part's move: its manipulator's selection matrix. */
+    static double[] moveOf(Editor e, int part) {
+        long selection = e.manipulators.get(part).getSelection();
+        double[] matrix = SceneNodes.getMatrix(selection);
+        SceneNodes.unref(selection);
+        return matrix;
+    }
+
+    static final double[] IDENTITY = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+    /** What a model holds before it is edited: its census, its vertices and each part's world box. */
+    record Before(int[] census, double[] vertices, double[][] parts) {
+        static Before of(Editor.Model model) {
+            double[][] parts = new double[model.parts().length][];
+            for (int i = 0; i < parts.length; ++i) parts[i] = EditorHost.worldBound(model.parts()[i]);
+            return new Before(EditorHost.census(model.root()), EditorHost.vertices(model.root()), parts);
+        }
+
+        /**
+         * The saved scene holds the model's geometry with every vertex as it was and nothing of
+         * the editor; each part is under a transform of its move: the dragged one moved in world
+         * space by the move, the others where they were.
+         */
+        void expectTheEditIn(long saved, int dragged, double[] move) {
+            int[] after = EditorHost.census(saved);
+            assertEquals(census[0], after[0], "geometries");
+            assertEquals(census[1], after[1], "drawables");
+            assertEquals(census[2], after[2], "vertices");
+            assertEquals(0, after[3], "no dragger, manipulator or manager");
+            assertEquals(census[4], after[4], "no camera the model did not have");
+            double[] savedVertices = EditorHost.vertices(saved);
+            assertEquals(vertices.length, savedVertices.length);
+            for (int i = 0; i < vertices.length; ++i) {
+                assertEquals(vertices[i], savedVertices[i], 1e-6 * Math.max(1, Math.abs(vertices[i])),
+                             "vertex coordinate " + i + " is the model's own");
+            }
+            assertEquals(parts.length, SceneNodes.getNumChildren(saved), "a transform for each part");
+            for (int i = 0; i < parts.length; ++i) {
+                long placed = SceneNodes.getChild(saved, i);
+                assertEquals("MatrixTransform", SceneNodes.className(placed));
+                assertArrayEquals(i == dragged ? move : IDENTITY, SceneNodes.getMatrix(placed), 1e-12,
+                                  "part " + i + "'s transform is its move");
+                // Where a part is in world space; not for a part that draws nothing, nor in an
+                // animated model, whose animation has moved it since it was read.
+                double[] was = parts[i];
+                if (was[3] <= 0 || census[5] > 0) continue;
+                double[] expected = i == dragged ? transformed(was, move) : was;
+                double[] now = EditorHost.worldBound(placed);
+                for (int c = 0; c < 3; ++c) {
+                    assertEquals(expected[c], now[c], 1e-5 * Math.max(1, was[3]), "part " + i + " in world space");
+                }
+                if (i == dragged) {
+                    double moved = Math.hypot(Math.hypot(now[0] - was[0], now[1] - was[1]), now[2] - was[2]);
+                    assertTrue(moved > 1e-3 * was[3], "the dragged part moved in world space: " + moved);
+                }
+            }
+        }
+
+        /** A bound's centre under a matrix (OpenSceneGraph's row-vector order). */
+        static double[] transformed(double[] bound, double[] m) {
+            double[] p = new double[3];
+            for (int c = 0; c < 3; ++c) p[c] = bound[0] * m[c] + bound[1] * m[4 + c] + bound[2] * m[8 + c] + m[12 + c];
+            return p;
+        }
     }
 
     static List<Arguments> badInput() throws IOException {
@@ -144,25 +189,35 @@ class EditorModelsTest {
         }
     }
 
+    /** The editor as a process of its own: a scripted session saving to {@code target}. */
+    static List<String> editorCommand(Path script, Path target, String... models) {
+        String java = ProcessHandle.current().info().command().orElseThrow();
+        List<String> command = new ArrayList<>(List.of(java, "--enable-native-access=ALL-UNNAMED",
+            "-cp", System.getProperty("vorla.editor.classpath"),
+            "-Djava.library.path=" + System.getProperty("java.library.path"),
+            "-Dvorla.editor.loader=" + System.getProperty("vorla.editor.loader"),
+            "dravon.kelm.libvorla.editor.Editor", "--script", script.toString(), "--save", target.toString()));
+        command.addAll(List.of(models));
+        return command;
+    }
+
+    static String wuson() {
+        File model = new File(MODELS, "PLY/Wuson.ply");
+        assumeTrue(model.isFile());
+        return model.getPath();
+    }
+
     /**
      * A save whose writing fails partway (the editor run with a file-size limit below the
-     * saved scene's size, as a full disk would stop it): the old file is whole, no temporary
-     * file is left, and the scripted session says why and exits 1.
+     * saved scene's size): the old file is whole, no temporary file is left, and the scripted
+     * session says why and exits 1.
      */
     @Test
     void aSaveCutShortLeavesTheOldFileWholeAndExitsWithAReason(@TempDir Path dir) throws Exception {
-        File model = new File(MODELS, "PLY/Wuson.ply");
-        assumeTrue(model.isFile());
         Path old = Files.write(dir.resolve("scene.osgt"), "the old save".getBytes());
-        String java = ProcessHandle.current().info().command().orElseThrow();
-        List<String> editor = List.of(java, "--enable-native-access=ALL-UNNAMED", "-cp", System.getProperty("vorla.editor.classpath"),
-            "-Djava.library.path=" + System.getProperty("java.library.path"),
-            "-Dvorla.editor.loader=" + System.getProperty("vorla.editor.loader"),
-            "dravon.kelm.libvorla.editor.Editor", "--script", dir.resolve("steps").toString(),
-            "--save", old.toString(), model.getPath());
-        // 600 KiB: room for the session's pictures, not for the 1.3 MB scene.
+        // 600 KiB: room for the session's pictures, not for the scene.
         List<String> limited = new ArrayList<>(List.of("bash", "-c", "ulimit -f 600; exec \"$@\"", "editor"));
-        limited.addAll(editor);
+        limited.addAll(editorCommand(dir.resolve("steps"), old, wuson()));
         Process p = new ProcessBuilder(limited).redirectErrorStream(true).start();
         String said = new String(p.getInputStream().readAllBytes());
         assertEquals(1, p.waitFor(), said);
@@ -170,6 +225,73 @@ class EditorModelsTest {
         assertEquals("the old save", Files.readString(old));
         assertEquals(List.of("scene.osgt", "steps"), Arrays.stream(dir.toFile().list()).sorted().toList(),
                      "no temporary file left");
+    }
+
+    /**
+     * Runs a scripted session saving to {@code folder}/scene.osgt in a user and mount namespace of
+     * its own, after {@code mount} (a shell command on {@code "$0"}, the folder) and after an old
+     * save is put there; prints the old file's text between {@code <old>} tags and the folder's
+     * files after the session. Skips where user namespaces are not allowed.
+     */
+    static String sessionInOwnMounts(Path dir, Path folder, String mount) throws Exception {
+        Process probe = new ProcessBuilder("unshare", "--map-root-user", "--mount", "true").redirectErrorStream(true).start();
+        String refused = new String(probe.getInputStream().readAllBytes());
+        assumeTrue(probe.waitFor() == 0, "user namespaces are allowed here: " + refused);
+        Files.write(folder.resolve("scene.osgt"), "the old save".getBytes());
+        List<String> command = new ArrayList<>(List.of("unshare", "--map-root-user", "--mount", "sh", "-c",
+            mount + " || exit 9; \"$@\"; status=$?; printf '<old>%s</old>\\n' \"$(cat \"$0/scene.osgt\")\"; "
+            + "ls -A \"$0\"; exit $status", folder.toString()));
+        command.addAll(editorCommand(dir.resolve("steps"), folder.resolve("scene.osgt"), wuson()));
+        Process p = new ProcessBuilder(command).redirectErrorStream(true).start();
+        String said = new String(p.getInputStream().readAllBytes());
+        assertEquals(1, p.waitFor(), said);
+        assertTrue(said.contains("<old>the old save</old>\nscene.osgt\n"), "the old file whole, nothing beside it: " + said);
+        return said;
+    }
+
+    /** A save onto a full disk (a small tmpfs) says that the disk is full, and exits 1. */
+    @Test
+    void aSaveOntoAFullDiskSaysSoAndLeavesTheOldFileWhole(@TempDir Path dir) throws Exception {
+        Path disk = Files.createDirectory(dir.resolve("disk"));
+        String said = sessionInOwnMounts(dir, disk,
+            "mount -t tmpfs -o size=512k full \"$0\" && printf 'the old save' > \"$0/scene.osgt\"");
+        assertTrue(said.contains("not saved: " + disk.resolve("scene.osgt") + ": no space left on the disk that holds " + disk),
+                   said);
+    }
+
+    /** A save into a folder on a read-only file system (a read-only bind mount) says so, and exits 1. */
+    @Test
+    void aSaveOntoAReadOnlyFileSystemSaysSoAndLeavesTheOldFileWhole(@TempDir Path dir) throws Exception {
+        Path folder = Files.createDirectory(dir.resolve("read-only"));
+        String said = sessionInOwnMounts(dir, folder, "mount --bind -o ro \"$0\" \"$0\"");
+        assertTrue(said.contains("not saved: " + folder.resolve("scene.osgt") + ": " + folder + " is on a read-only file system"),
+                   said);
+    }
+
+    /**
+     * A save interrupted mid-write, by a signal the editor can handle (TERM) or not (KILL):
+     * the old file is as it was.
+     */
+    @ParameterizedTest
+    @ValueSource(booleans = {false, true})
+    void aSaveInterruptedMidWriteLeavesTheOldFileWhole(boolean forcibly, @TempDir Path dir) throws Exception {
+        Path old = Files.write(dir.resolve("scene.osgt"), "the old save".getBytes());
+        // Eight copies of a large mesh: a write that takes a while.
+        String model = wuson();
+        String[] models = new String[8];
+        Arrays.fill(models, model);
+        Process p = new ProcessBuilder(editorCommand(dir.resolve("steps"), old, models))
+                        .redirectErrorStream(true).redirectOutput(dir.resolve("said").toFile()).start();
+        boolean writing = false;
+        while (p.isAlive() && !writing) {
+            writing = Arrays.stream(dir.toFile().list()).anyMatch(n -> n.startsWith(".scene.osgt.saving."));
+        }
+        assertTrue(writing, "the save was seen under way: " + Files.readString(dir.resolve("said")));
+        if (forcibly) p.destroyForcibly();
+        else p.destroy();
+        assertTrue(p.waitFor(60, TimeUnit.SECONDS));
+        assertTrue(p.exitValue() != 0, "the editor was stopped before the save ended");
+        assertEquals("the old save", Files.readString(old));
     }
 
     @Test
@@ -218,5 +340,24 @@ class EditorModelsTest {
         } finally {
             e.close();
         }
+    }
+
+    /** A writer that adds a file of its own (.obj its .mtl) names it after the target, beside it. */
+    @Test
+    void aSaveToAFormatOfSeveralFilesNamesThemAfterTheTarget(@TempDir Path dir) throws IOException {
+        List<String> problems = new ArrayList<>();
+        Editor.Model model = Editor.load(new File(MODELS, "OBJ/spider.obj"), problems);
+        assumeTrue(model != null);
+        Editor e = new Editor(800, 600, 1, List.of(model));
+        try {
+            assertNull(e.save(dir.resolve("saved.obj").toFile()));
+        } finally {
+            e.close();
+        }
+        assertEquals(List.of("saved.mtl", "saved.obj"), Arrays.stream(dir.toFile().list()).sorted().toList());
+        assertTrue(Files.readAllLines(dir.resolve("saved.obj")).contains("mtllib saved.mtl"));
+        long back = EditorHost.readModel(dir.resolve("saved.obj").toString());
+        assertTrue(back != 0, "OpenSceneGraph reads it back");
+        SceneNodes.unref(back);
     }
 }
