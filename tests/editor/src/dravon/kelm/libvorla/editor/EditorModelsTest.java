@@ -231,12 +231,13 @@ class EditorModelsTest {
      * Runs a scripted session saving to {@code folder}/scene.osgt in a user and mount namespace of
      * its own, after {@code mount} (a shell command on {@code "$0"}, the folder) and after an old
      * save is put there; prints the old file's text between {@code <old>} tags and the folder's
-     * files after the session. Skips where user namespaces are not allowed.
+     * files after the session. Skips where such a namespace cannot be made or mount.
      */
     static String sessionInOwnMounts(Path dir, Path folder, String mount) throws Exception {
-        Process probe = new ProcessBuilder("unshare", "--map-root-user", "--mount", "true").redirectErrorStream(true).start();
+        Process probe = new ProcessBuilder("unshare", "--map-root-user", "--mount", "sh", "-c",
+                                           "mount -t tmpfs probe \"$0\"", folder.toString()).redirectErrorStream(true).start();
         String refused = new String(probe.getInputStream().readAllBytes());
-        assumeTrue(probe.waitFor() == 0, "user namespaces are allowed here: " + refused);
+        assumeTrue(probe.waitFor() == 0, "a user and mount namespace of our own can mount here: " + refused);
         Files.write(folder.resolve("scene.osgt"), "the old save".getBytes());
         List<String> command = new ArrayList<>(List.of("unshare", "--map-root-user", "--mount", "sh", "-c",
             mount + " || exit 9; \"$@\"; status=$?; printf '<old>%s</old>\\n' \"$(cat \"$0/scene.osgt\")\"; "
