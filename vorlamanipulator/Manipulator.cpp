@@ -34,7 +34,10 @@ __attribute__((noinline)) void expandByTransformed(const osg::Transform& transfo
 {
     osg::Matrixd matrix = toSelection ? *toSelection : osg::Matrixd();
     transform.computeLocalToWorldMatrix(matrix, nullptr);
-    for (unsigned int i = 0; i < transform.getNumChildren(); ++i) expandByGeometry(*transform.getChild(i), &matrix, box);
+    for (unsigned int i = 0; i < transform.getNumChildren(); ++i)
+    {
+        expandByGeometry(*transform.getChild(i), &matrix, box);
+    }
 }
 
 // The box of the drawables below a node, in the selection's coordinates
@@ -54,7 +57,10 @@ void expandByGeometry(const osg::Node& node, const osg::Matrixd* toSelection, os
     }
     else if (const osg::Group* group = node.asGroup())
     {
-        for (unsigned int i = 0; i < group->getNumChildren(); ++i) expandByGeometry(*group->getChild(i), toSelection, box);
+        for (unsigned int i = 0; i < group->getNumChildren(); ++i)
+        {
+            expandByGeometry(*group->getChild(i), toSelection, box);
+        }
     }
 }
 
@@ -64,7 +70,10 @@ void expandByGeometry(const osg::Node& node, const osg::Matrixd* toSelection, os
 void fitDragger(osgManipulator::Dragger& dragger, osgManipulator::Selection& selection) noexcept
 {
     osg::BoundingBox box;
-    for (unsigned int i = 0; i < selection.getNumChildren(); ++i) expandByGeometry(*selection.getChild(i), nullptr, box);
+    for (unsigned int i = 0; i < selection.getNumChildren(); ++i)
+    {
+        expandByGeometry(*selection.getChild(i), nullptr, box);
+    }
     osg::BoundingSphere bound(box);
     if (!box.valid())
     {

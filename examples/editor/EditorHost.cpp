@@ -620,7 +620,10 @@ extern "C" JNIEXPORT jstring JNICALL Java_dravon_kelm_libvorla_editor_EditorHost
         // keep every float and double as it is. (Other writers take other options.)
         const std::string extension = osgDB::getLowerCaseFileExtension(path);
         osg::ref_ptr<osgDB::Options> options;
-        if (extension == "osgt" || extension == "osgx" || extension == "osg") options = new osgDB::Options("precision 17");
+        if (extension == "osgt" || extension == "osgx" || extension == "osg")
+        {
+            options = new osgDB::Options("precision 17");
+        }
         const osgDB::ReaderWriter::WriteResult written =
             osgDB::Registry::instance()->writeNode(*root, staging + "/" + name, options.get());
         if (!written.success())
@@ -661,9 +664,9 @@ extern "C" JNIEXPORT jstring JNICALL Java_dravon_kelm_libvorla_editor_EditorHost
 }
 
 // What a saved or read model holds, for the tests: geometries, drawables,
-// vertices, draggers, cameras and drawables that an animation reshapes. (Manipulators and managers report
-// osg::Group's class and are written as plain groups; their draggers are what
-// would give them away.)
+// vertices, draggers, cameras and drawables that an animation reshapes.
+// (Manipulators and managers report osg::Group's class and are written as
+// plain groups; their draggers are what would give them away.)
 extern "C" JNIEXPORT jintArray JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_census(JNIEnv* env, jclass,
                                                                                      jlong node)
 {

@@ -235,7 +235,8 @@ class EditorModelsTest {
      */
     static String sessionInOwnMounts(Path dir, Path folder, String mount) throws Exception {
         Process probe = new ProcessBuilder("unshare", "--map-root-user", "--mount", "sh", "-c",
-                                           "mount -t tmpfs probe \"$0\"", folder.toString()).redirectErrorStream(true).start();
+                                           "mount -t tmpfs probe \"$0\"", folder.toString())
+                            .redirectErrorStream(true).start();
         String refused = new String(probe.getInputStream().readAllBytes());
         assumeTrue(probe.waitFor() == 0, "a user and mount namespace of our own can mount here: " + refused);
         Files.write(folder.resolve("scene.osgt"), "the old save".getBytes());
@@ -246,7 +247,8 @@ class EditorModelsTest {
         Process p = new ProcessBuilder(command).redirectErrorStream(true).start();
         String said = new String(p.getInputStream().readAllBytes());
         assertEquals(1, p.waitFor(), said);
-        assertTrue(said.contains("<old>the old save</old>\nscene.osgt\n"), "the old file whole, nothing beside it: " + said);
+        assertTrue(said.contains("<old>the old save</old>\nscene.osgt\n"),
+                   "the old file whole, nothing beside it: " + said);
         return said;
     }
 
