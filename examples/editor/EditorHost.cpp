@@ -353,11 +353,13 @@ osgManipulator::Dragger* draggerBeside(const osg::Node& selection)
 }
 
 // Where a press aimed at a part takes a dragger, and whose: a window pixel
-// (x, y from the top) over the part's footprint on the screen (its dragger's
-// when it draws nothing) where the nearest hit is on a dragger, as the
-// handler picks, and the index among the selections of the manipulator that
-// dragger moves. The centre first, then outwards. Null when no pixel of it
-// reaches a dragger.
+// (x, y from the top) over the part's footprint on the screen (its dragger's,
+// or what it draws when it has none) where the nearest hit is on a dragger,
+// as the handler picks, and the index among the selections of the
+// manipulator that dragger moves. The part's own dragger where a pixel takes
+// it, searched from the centre outwards; else the first pixel that takes
+// another's (a dragger wholly inside another's is out of reach from any
+// view). Null when no pixel of it reaches a dragger.
 extern "C" JNIEXPORT jdoubleArray JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_grabPoint(
     JNIEnv* env, jclass, jlong editor, jlong part, jlongArray selections)
 {
@@ -365,11 +367,8 @@ extern "C" JNIEXPORT jdoubleArray JNICALL Java_dravon_kelm_libvorla_editor_Edito
         Editor* e = editorOf(editor);
         osg::Camera* camera = e->viewer->getCamera();
         osg::Node* selected = fromHandle<osg::Node>(part);
-        osg::BoundingBoxd box = worldBox(*selected);
-        if (!box.valid())
-        {
-            if (osgManipulator::Dragger* dragger = draggerBeside(*selected)) box = worldBox(*dragger);
-        }
+        osgManipulator::Dragger* own = draggerBeside(*selected);
+        const osg::BoundingBoxd box = own ? worldBox(*own) : worldBox(*selected);
         if (!box.valid()) return nullptr;
         const osg::Matrixd toWindow =
             camera->getViewMatrix() * camera->getProjectionMatrix() * camera->getViewport()->computeWindowMatrix();
@@ -400,6 +399,13 @@ extern "C" JNIEXPORT jdoubleArray JNICALL Java_dravon_kelm_libvorla_editor_Edito
             }
             return -1;
         };
+        auto found = [&](double x, double y, int taken) -> jdoubleArray {
+            const double out[3] = {x, viewport->height() - y, double(taken)};
+            jdoubleArray array = env->NewDoubleArray(3);
+            if (array) env->SetDoubleArrayRegion(array, 0, 3, out);
+            return array;
+        };
+        double other[3] = {0, 0, -1};
         // Rings of a 9 by 9 grid over the footprint, the centre first.
         constexpr int kHalf = 4;
         for (int ring = 0; ring <= kHalf; ++ring)
@@ -412,15 +418,17 @@ extern "C" JNIEXPORT jdoubleArray JNICALL Java_dravon_kelm_libvorla_editor_Edito
                     const double x = (left + right) / 2 + (right - left) / 2 * i / (kHalf + 1);
                     const double y = (bottom + top) / 2 + (top - bottom) / 2 * j / (kHalf + 1);
                     const int taken = takenAt(x, y);
-                    if (taken < 0) continue;
-                    const double out[3] = {x, viewport->height() - y, double(taken)};
-                    jdoubleArray array = env->NewDoubleArray(3);
-                    if (array) env->SetDoubleArrayRegion(array, 0, 3, out);
-                    return array;
+                    if (taken >= 0 && handles[static_cast<std::size_t>(taken)] == part) return found(x, y, taken);
+                    if (taken >= 0 && other[2] < 0)
+                    {
+                        other[0] = x;
+                        other[1] = y;
+                        other[2] = taken;
+                    }
                 }
             }
         }
-        return nullptr;
+        return other[2] < 0 ? nullptr : found(other[0], other[1], static_cast<int>(other[2]));
     });
 }
 

@@ -278,8 +278,8 @@ public final class Editor {
 
     /**
      * The scripted drag over models, aimed at the first part with geometry: from a pixel over it
-     * where a press takes a dragger, its own or that of a part in front of it (whose part then
-     * moves); at its centre when no pixel does.
+     * where a press takes its dragger, else one where a press takes the dragger of a part in
+     * front of it (whose part then moves); at its centre when no pixel takes any.
      */
     void dragTheFirstPart(double dx, double dy) {
         draggedPart = firstPartWithGeometry();

@@ -45,9 +45,9 @@ final class EditorHost {
     static native double[] windowPoint(long editor, double x, double y, double z);
 
     /**
-     * Where a press aimed at a part takes a dragger: a window pixel (x, y from the top) over the
-     * part, and the index among the selections of the manipulator whose dragger it takes; null
-     * if no pixel of the part reaches a dragger.
+     * Where a press aimed at a part takes a dragger, its own if it can: a window pixel (x, y from
+     * the top) over the part, and the index among the selections of the manipulator whose
+     * dragger it takes; null if no pixel of the part reaches a dragger.
      */
     static native double[] grabPoint(long editor, long part, long[] selections);
 

@@ -37,9 +37,11 @@ class EditorCorpusTest {
     /** Textures, shaders, notes and other files beside the models. */
     static final Set<String> NOT_MODELS = Set.of("png", "jpg", "jpeg", "tga", "bmp", "dds", "gif", "txt", "md", "bin",
                                                  "mtl", "glsl", "xml", "ktx", "hdr", "exr");
-    static int read, edited, roundTripped, inFront;
+    static int read, edited, roundTripped;
     static final TreeMap<String, Integer> unreadable = new TreeMap<>();
     static final List<String> notMoved = new ArrayList<>();
+    /** Models whose first part's dragger no press reaches, so a part in front of it moved. */
+    static final List<String> inFront = new ArrayList<>();
     @TempDir static Path work;
 
     @BeforeAll
@@ -88,7 +90,7 @@ class EditorCorpusTest {
         boolean moved = !Arrays.equals(EditorModelsTest.IDENTITY, move);
         if (moved) ++edited;
         else notMoved.add(MODELS.relativize(file).toString());
-        if (e.draggedPart != first) ++inFront;
+        if (e.draggedPart != first) inFront.add(MODELS.relativize(file).toString());
         long back = EditorHost.readModel(saved.getPath());
         assertTrue(back != 0, "OpenSceneGraph reads the save back");
         try {
@@ -103,8 +105,8 @@ class EditorCorpusTest {
     @AfterAll
     static void counts() {
         System.out.println("assimp-testmodels: " + read + " read, " + edited + " edited by the drag, " + roundTripped
-                           + " round-tripped; in " + inFront + " the press aimed at the first part took the dragger"
-                           + " of a part in front of it; the drag moved nothing in " + notMoved
+                           + " round-tripped; the press aimed at the first part took the dragger of a part in front"
+                           + " of it in " + inFront + "; the drag moved nothing in " + notMoved
                            + "; not read by OpenSceneGraph, by format: " + unreadable);
         assertEquals(read, roundTripped);
         assertEquals(read, edited, "the drag moved a part of every model");
