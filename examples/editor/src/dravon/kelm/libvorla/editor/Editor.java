@@ -11,6 +11,7 @@ import java.awt.image.BufferedImage;
 import java.io.File;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.TimeUnit;
@@ -134,15 +135,19 @@ public final class Editor {
         String loader = System.getProperty("vorla.editor.loader");
         if (loader == null) return refuse(problems, name, "the model loader is not set (-Dvorla.editor.loader)");
         File handover = null;
+        File output = null;
         try {
             handover = File.createTempFile("vorla-model", ".osgb");
+            // What the reader says goes to a file: a reader that warns more than a pipe holds
+            // would otherwise wait for us while we wait for it.
+            output = File.createTempFile("vorla-model", ".txt");
             Process p = new ProcessBuilder(loader, file.getAbsolutePath(), handover.getPath())
-                    .redirectErrorStream(true).start();
+                    .redirectErrorStream(true).redirectOutput(output).start();
             if (!p.waitFor(READ_SECONDS, TimeUnit.SECONDS)) {
                 p.destroyForcibly().waitFor();
                 return refuse(problems, name, "OpenSceneGraph's reader did not finish within " + READ_SECONDS + " s");
             }
-            String said = new String(p.getInputStream().readAllBytes(), StandardCharsets.UTF_8).trim();
+            String said = new String(Files.readAllBytes(output.toPath()), StandardCharsets.UTF_8).trim();
             if (p.exitValue() > 128) {  // killed by a signal: 128 + its number
                 return refuse(problems, name, "OpenSceneGraph's reader crashed on it (exit " + p.exitValue() + "): corrupt or truncated?");
             }
@@ -160,6 +165,7 @@ public final class Editor {
             return refuse(problems, name, "interrupted");
         } finally {
             if (handover != null) handover.delete();
+            if (output != null) output.delete();
         }
     }
 

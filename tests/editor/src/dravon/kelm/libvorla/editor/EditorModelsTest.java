@@ -172,6 +172,18 @@ class EditorModelsTest {
         assertTrue(problems.get(0).contains(reason), problems.get(0));
     }
 
+    /** A reader that warns at length (here over 270 KB, one line a line it skips) still hands its model over. */
+    @Test
+    void aModelWhoseReaderSaysALotStillOpens(@TempDir Path dir) throws IOException {
+        StringBuilder obj = new StringBuilder("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+        for (int i = 0; i < 3000; ++i) obj.append("zz a line that is not OBJ, which the reader says it skips ").append(i).append('\n');
+        Path noisy = Files.writeString(dir.resolve("noisy.obj"), obj);
+        List<String> problems = new ArrayList<>();
+        Editor.Model model = Editor.load(noisy.toFile(), problems);
+        assertNotNull(model, String.join("; ", problems));
+        EditorHost.unref(model.root());
+    }
+
     @ParameterizedTest
     @ValueSource(strings = {"missing-folder/saved.osgt", "saved.nosuchformat"})
     void aSaveThatCannotBeMadeSaysWhyAndWritesNothing(String target, @TempDir Path dir) {
