@@ -331,21 +331,14 @@ osg::BoundingBoxd worldBox(osg::Node& node)
     return world;
 }
 
-}
-
-namespace {
-
 // The dragger a manipulator holds beside its selection, if any.
-osgManipulator::Dragger* draggerBeside(const osg::Node& selection)
+osgManipulator::Dragger* draggerBeside(osg::Node& selection)
 {
     if (selection.getNumParents() == 0) return nullptr;
-    const osg::Group* manipulator = selection.getParent(0);
+    osg::Group* manipulator = selection.getParent(0);
     for (unsigned int i = 0; i < manipulator->getNumChildren(); ++i)
     {
-        if (auto* dragger = dynamic_cast<osgManipulator::Dragger*>(const_cast<osg::Node*>(manipulator->getChild(i))))
-        {
-            return dragger;
-        }
+        if (auto* dragger = dynamic_cast<osgManipulator::Dragger*>(manipulator->getChild(i))) return dragger;
     }
     return nullptr;
 }
@@ -405,7 +398,9 @@ extern "C" JNIEXPORT jdoubleArray JNICALL Java_dravon_kelm_libvorla_editor_Edito
             if (array) env->SetDoubleArrayRegion(array, 0, 3, out);
             return array;
         };
-        double other[3] = {0, 0, -1};
+        // The first pixel that takes another part's dragger.
+        double otherX = 0, otherY = 0;
+        int other = -1;
         // Rings of a 9 by 9 grid over the footprint, the centre first.
         constexpr int kHalf = 4;
         for (int ring = 0; ring <= kHalf; ++ring)
@@ -419,16 +414,16 @@ extern "C" JNIEXPORT jdoubleArray JNICALL Java_dravon_kelm_libvorla_editor_Edito
                     const double y = (bottom + top) / 2 + (top - bottom) / 2 * j / (kHalf + 1);
                     const int taken = takenAt(x, y);
                     if (taken >= 0 && handles[static_cast<std::size_t>(taken)] == part) return found(x, y, taken);
-                    if (taken >= 0 && other[2] < 0)
+                    if (taken >= 0 && other < 0)
                     {
-                        other[0] = x;
-                        other[1] = y;
-                        other[2] = taken;
+                        otherX = x;
+                        otherY = y;
+                        other = taken;
                     }
                 }
             }
         }
-        return other[2] < 0 ? nullptr : found(other[0], other[1], static_cast<int>(other[2]));
+        return other < 0 ? nullptr : found(otherX, otherY, other);
     });
 }
 

@@ -1,12 +1,8 @@
 package dravon.kelm.libvorla.editor;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertFalse;
-import static org.junit.jupiter.api.Assertions.assertNull;
-import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
-import dravon.kelm.libvorla.scenesupport.SceneNodes;
 import java.io.File;
 import java.io.IOException;
 import java.nio.file.Files;
@@ -76,28 +72,11 @@ class EditorCorpusTest {
         ++read;
         EditorModelsTest.Before before = EditorModelsTest.Before.of(model);
         File saved = work.resolve(read + ".osgt").toFile();
-        Editor e = new Editor(640, 480, 1, List.of(model));
-        double[] move;
-        int first;
-        try {
-            first = e.firstPartWithGeometry();
-            e.runModelScript(work.resolve("steps").toFile(), step -> { });
-            move = EditorModelsTest.moveOf(e, e.draggedPart);
-            assertNull(e.save(saved));
-        } finally {
-            e.close();
-        }
-        boolean moved = !Arrays.equals(EditorModelsTest.IDENTITY, move);
-        if (moved) ++edited;
+        EditorModelsTest.Edit edit = EditorModelsTest.editAndSave(model, 640, 480, work.resolve("steps"), saved);
+        if (!Arrays.equals(EditorModelsTest.IDENTITY, edit.move())) ++edited;
         else notMoved.add(MODELS.relativize(file).toString());
-        if (e.draggedPart != first) inFront.add(MODELS.relativize(file).toString());
-        long back = EditorHost.readModel(saved.getPath());
-        assertTrue(back != 0, "OpenSceneGraph reads the save back");
-        try {
-            before.expectTheEditIn(back, e.draggedPart, move);
-        } finally {
-            SceneNodes.unref(back);
-        }
+        if (edit.dragged() != edit.first()) inFront.add(MODELS.relativize(file).toString());
+        before.expectTheEditIn(saved, edit);
         ++roundTripped;
         saved.delete();
     }

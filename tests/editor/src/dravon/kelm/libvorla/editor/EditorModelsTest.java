@@ -55,33 +55,46 @@ class EditorModelsTest {
         Before before = Before.of(model);
         assertTrue(before.census()[2] > 0, "the model has vertices");
 
-        Editor e = new Editor(800, 600, 1, List.of(model));
         File saved = dir.resolve("saved.osgt").toFile();
-        double[] move;
+        Edit edit = editAndSave(model, 800, 600, dir.resolve("steps"), saved);
+        assertFalse(Arrays.equals(IDENTITY, edit.move()), "the drag moved the part");
+        before.expectTheEditIn(saved, edit);
+    }
+
+    /** An editor over that model, closed after the body; skips when the model cannot be read. */
+    static void editing(File modelFile, EditorBody body) throws IOException {
+        List<String> problems = new ArrayList<>();
+        Editor.Model model = Editor.load(modelFile, problems);
+        assumeTrue(model != null, String.join("; ", problems));
+        Editor e = new Editor(800, 600, 1, List.of(model));
         try {
-            e.runModelScript(dir.resolve("steps").toFile(), step -> { });
-            move = moveOf(e, e.draggedPart);
-            assertFalse(Arrays.equals(IDENTITY, move), "the drag moved the part");
-            assertNull(e.save(saved));
+            body.accept(e);
         } finally {
             e.close();
         }
-
-        long back = EditorHost.readModel(saved.getPath());
-        assertTrue(back != 0, "OpenSceneGraph reads the saved file back");
-        try {
-            before.expectTheEditIn(back, e.draggedPart, move);
-        } finally {
-            SceneNodes.unref(back);
-        }
     }
 
-    /** A part's move: its manipulator's selection matrix. */
-    static double[] moveOf(Editor e, int part) {
-        long selection = e.manipulators.get(part).getSelection();
-        double[] matrix = SceneNodes.getMatrix(selection);
-        SceneNodes.unref(selection);
-        return matrix;
+    interface EditorBody {
+        void accept(Editor e) throws IOException;
+    }
+
+    /** What the scripted session did: the part it dragged, the first part with geometry, the dragged part's move. */
+    record Edit(int dragged, int first, double[] move) {}
+
+    /** Plays the scripted session over the model in an editor of that size, then saves it to {@code saved}. */
+    static Edit editAndSave(Editor.Model model, int width, int height, Path steps, File saved) throws IOException {
+        Editor e = new Editor(width, height, 1, List.of(model));
+        try {
+            int first = e.firstPartWithGeometry();
+            e.runModelScript(steps.toFile(), step -> { });
+            long selection = e.manipulators.get(e.draggedPart).getSelection();
+            Edit edit = new Edit(e.draggedPart, first, SceneNodes.getMatrix(selection));
+            SceneNodes.unref(selection);
+            assertNull(e.save(saved));
+            return edit;
+        } finally {
+            e.close();
+        }
     }
 
     static final double[] IDENTITY = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -95,11 +108,21 @@ class EditorModelsTest {
         }
 
         /**
-         * The saved scene holds the model's geometry with every vertex as it was and nothing of
-         * the editor; each part is under a transform of its move: the dragged one moved in world
-         * space by the move, the others where they were.
+         * OpenSceneGraph alone reads the saved scene back, and it holds the model's geometry with
+         * every vertex as it was and nothing of the editor; each part is under a transform of its
+         * move: the dragged one moved in world space by the move, the others where they were.
          */
-        void expectTheEditIn(long saved, int dragged, double[] move) {
+        void expectTheEditIn(File savedFile, Edit edit) {
+            long saved = EditorHost.readModel(savedFile.getPath());
+            assertTrue(saved != 0, "OpenSceneGraph reads the saved file back");
+            try {
+                expectTheEditIn(saved, edit.dragged(), edit.move());
+            } finally {
+                SceneNodes.unref(saved);
+            }
+        }
+
+        private void expectTheEditIn(long saved, int dragged, double[] move) {
             int[] after = EditorHost.census(saved);
             assertEquals(census[0], after[0], "geometries");
             assertEquals(census[1], after[1], "drawables");
@@ -172,11 +195,13 @@ class EditorModelsTest {
         assertTrue(problems.get(0).contains(reason), problems.get(0));
     }
 
-    /** A reader that warns at length (here over 270 KB, one line a line it skips) still hands its model over. */
+    /** A reader that warns at length (here over 270 KB, a line for each line it skips) still hands its model over. */
     @Test
     void aModelWhoseReaderSaysALotStillOpens(@TempDir Path dir) throws IOException {
         StringBuilder obj = new StringBuilder("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
-        for (int i = 0; i < 3000; ++i) obj.append("zz a line that is not OBJ, which the reader says it skips ").append(i).append('\n');
+        for (int i = 0; i < 3000; ++i) {
+            obj.append("zz a line that is not OBJ, which the reader says it skips ").append(i).append('\n');
+        }
         Path noisy = Files.writeString(dir.resolve("noisy.obj"), obj);
         List<String> problems = new ArrayList<>();
         Editor.Model model = Editor.load(noisy.toFile(), problems);
@@ -186,19 +211,13 @@ class EditorModelsTest {
 
     @ParameterizedTest
     @ValueSource(strings = {"missing-folder/saved.osgt", "saved.nosuchformat"})
-    void aSaveThatCannotBeMadeSaysWhyAndWritesNothing(String target, @TempDir Path dir) {
-        List<String> problems = new ArrayList<>();
-        Editor.Model model = Editor.load(new File(MODELS, "OBJ/box.obj"), problems);
-        assumeTrue(model != null);
-        Editor e = new Editor(800, 600, 1, List.of(model));
-        try {
+    void aSaveThatCannotBeMadeSaysWhyAndWritesNothing(String target, @TempDir Path dir) throws IOException {
+        editing(new File(MODELS, "OBJ/box.obj"), e -> {
             String why = e.save(dir.resolve(target).toFile());
             assertNotNull(why);
             assertTrue(why.contains(target.contains("/") ? "does not exist" : "no OpenSceneGraph plugin writes"), why);
             assertEquals(0, dir.toFile().list().length, "nothing written");
-        } finally {
-            e.close();
-        }
+        });
     }
 
     /** The editor as a process of its own: a scripted session saving to {@code target}. */
@@ -316,17 +335,11 @@ class EditorModelsTest {
         folder.toFile().setWritable(false, false);
         try {
             assumeTrue(!Files.isWritable(folder), "not root, for whom every folder is writable");
-            List<String> problems = new ArrayList<>();
-            Editor.Model model = Editor.load(new File(MODELS, "OBJ/box.obj"), problems);
-            assumeTrue(model != null);
-            Editor e = new Editor(800, 600, 1, List.of(model));
-            try {
+            editing(new File(MODELS, "OBJ/box.obj"), e -> {
                 String why = e.save(old.toFile());
                 assertNotNull(why);
                 assertTrue(why.contains("no permission to write"), why);
-            } finally {
-                e.close();
-            }
+            });
             assertEquals("the old save", Files.readString(old));
         } finally {
             folder.toFile().setWritable(true, false);
@@ -337,11 +350,7 @@ class EditorModelsTest {
     void aSaveNeverWritesOverAnOpenedModelUnlessAsked(@TempDir Path dir) throws IOException {
         Path copy = Files.copy(new File(MODELS, "OBJ/box.obj").toPath(), dir.resolve("box.obj"));
         byte[] original = Files.readAllBytes(copy);
-        List<String> problems = new ArrayList<>();
-        Editor.Model model = Editor.load(copy.toFile(), problems);
-        assumeTrue(model != null);
-        Editor e = new Editor(800, 600, 1, List.of(model));
-        try {
+        editing(copy.toFile(), e -> {
             String why = e.save(copy.toFile());
             assertNotNull(why);
             assertTrue(why.contains("--overwrite"), why);
@@ -352,23 +361,13 @@ class EditorModelsTest {
             assertTrue(Files.size(earlier) > 3);
             assertEquals(List.of("box.obj", "earlier.osgt"), Arrays.stream(dir.toFile().list()).sorted().toList(),
                          "no temporary file left");
-        } finally {
-            e.close();
-        }
+        });
     }
 
     /** A writer that adds a file of its own (.obj its .mtl) names it after the target, beside it. */
     @Test
     void aSaveToAFormatOfSeveralFilesNamesThemAfterTheTarget(@TempDir Path dir) throws IOException {
-        List<String> problems = new ArrayList<>();
-        Editor.Model model = Editor.load(new File(MODELS, "OBJ/spider.obj"), problems);
-        assumeTrue(model != null);
-        Editor e = new Editor(800, 600, 1, List.of(model));
-        try {
-            assertNull(e.save(dir.resolve("saved.obj").toFile()));
-        } finally {
-            e.close();
-        }
+        editing(new File(MODELS, "OBJ/spider.obj"), e -> assertNull(e.save(dir.resolve("saved.obj").toFile())));
         assertEquals(List.of("saved.mtl", "saved.obj"), Arrays.stream(dir.toFile().list()).sorted().toList());
         assertTrue(Files.readAllLines(dir.resolve("saved.obj")).contains("mtllib saved.mtl"));
         long back = EditorHost.readModel(dir.resolve("saved.obj").toString());
