@@ -29,16 +29,19 @@ vorla_jdks(VORLA_JDKS)
 set(_jdks ${VORLA_JDKS})
 set(_names "")
 while(_jdks)
-  list(POP_FRONT _jdks _version _java)
-  list(APPEND _names ${_version})
+  list(POP_FRONT _jdks _version _name _java)
+  list(APPEND _names "${_name} (${_java})")
 endwhile()
-message(STATUS "JUnit suites run on JDK ${_names}")
+list(JOIN _names ", " _names)
+message(STATUS "JUnit suites run on ${_names}")
 
 # vorla_add_junit_test(<name> CLASS <class> CLASSPATH <jar-or-target>...
 #                      LIBRARY_PATH <dir>... [ENVIRONMENT <var=value>...]
 #                      [JVM_OPTIONS <option>...] [PROPERTIES <property> <value>...])
-# adds the test <name>.jdk<version> for every JDK of vorla_jdks, each with
-# native access enabled (every JDK from 17 on knows the option).
+# adds the test <name>.<jdk name> (java.CycleTest.jdk17) for every JDK of
+# vorla_jdks, each with native access enabled (every JDK from 17 on knows
+# the option). The runs on JDKs other than the build's are labelled other-jdk
+# too, for a machine that has more JDKs than a fresh one (./vorla test --other-jdks).
 function(vorla_add_junit_test name)
   cmake_parse_arguments(ARG "" "CLASS" "CLASSPATH;LIBRARY_PATH;ENVIRONMENT;JVM_OPTIONS;PROPERTIES" ${ARGN})
   set(classpath "")
@@ -51,17 +54,22 @@ function(vorla_add_junit_test name)
   string(REPLACE ";" ":" classpath "${classpath}")
   string(REPLACE ";" ":" libraryPath "${ARG_LIBRARY_PATH}")
   set(jdks ${VORLA_JDKS})
+  set(other FALSE)
   while(jdks)
-    list(POP_FRONT jdks version java)
-    add_test(NAME ${name}.jdk${version}
+    list(POP_FRONT jdks version jdk java)
+    add_test(NAME ${name}.${jdk}
       COMMAND ${java} -Xcheck:jni -XX:+DisplayVMOutputToStderr --enable-native-access=ALL-UNNAMED
               ${ARG_JVM_OPTIONS} -Djava.library.path=${libraryPath}
               -jar ${VORLA_JUNIT_CONSOLE} --disable-banner --disable-ansi-colors --details=tree
               --fail-if-no-tests --class-path ${classpath} --select-class ${ARG_CLASS})
-    set_tests_properties(${name}.jdk${version} PROPERTIES
+    set_tests_properties(${name}.${jdk} PROPERTIES
       LABELS java
       FAIL_REGULAR_EXPRESSION "${VORLA_JNI_FAILURE}"
       ENVIRONMENT "${ARG_ENVIRONMENT};${VORLA_JAVA_SANITIZER_ENV}"
       ${ARG_PROPERTIES})
+    if(other)
+      set_property(TEST ${name}.${jdk} APPEND PROPERTY LABELS other-jdk)
+    endif()
+    set(other TRUE)
   endwhile()
 endfunction()

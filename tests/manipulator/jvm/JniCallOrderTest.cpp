@@ -1,9 +1,10 @@
 // The order of the JNI calls around a string, seen through a copy of the JNI
 // function table whose GetStringUTFChars and ReleaseStringUTFChars record each
 // call (-Xcheck:jni does not notice characters that are never released), and
-// a global operator new that can be made to fail once.
+// allocations that can be made to fail once.
 
 #include "JvmTest.h"
+#include "ReplacedAllocation.h"
 #include "ExceptionBoundary.h"
 #include "Handles.h"
 #include "JavaStrings.h"
@@ -17,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
@@ -33,23 +33,13 @@ std::atomic<long> deallocations{0};
 
 }
 
-void* operator new(std::size_t size)
+void vorlatest::beforeAllocation(std::size_t)
 {
     if (failNextAllocation.exchange(false)) throw std::bad_alloc();
-    if (void* p = std::malloc(size ? size : 1))
-    {
-        ++allocations;
-        return p;
-    }
-    throw std::bad_alloc();
+    ++allocations;
 }
 
-void operator delete(void* p) noexcept
-{
-    if (p) ++deallocations;
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void vorlatest::afterDeallocation(void*) noexcept { ++deallocations; }
 
 using kelm::libvorlamanipulator::EditionManager;
 using kelm::libvorlamanipulator::Manipulator;

@@ -1,8 +1,10 @@
 // The stand-in's edits: each either happens whole or, when an allocation
 // fails, changes nothing (every allocation of each edit is failed in turn,
-// through a replacement operator new), and the scene and the nodes are
+// through the replaced operator new), and the scene and the nodes are
 // found by identity, never by position; a dragger goes around what the
 // nodes draw.
+
+#include "ReplacedAllocation.h"
 
 #include <libvorlamanipulator/EditionManager>
 #include <libvorlamanipulator/Manipulator>
@@ -19,7 +21,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <new>
 #include <sstream>
@@ -34,21 +35,16 @@ std::atomic<bool> failed{false};
 
 }
 
-void* operator new(std::size_t size)
+void vorlatest::beforeAllocation(std::size_t)
 {
     if (allocationsBeforeFailure.load() >= 0 && allocationsBeforeFailure.fetch_sub(1) == 0)
     {
         failed = true;
         throw std::bad_alloc();
     }
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+void vorlatest::afterDeallocation(void*) noexcept {}
 
 using namespace kelm::libvorlamanipulator;
 
