@@ -34,6 +34,7 @@
 #include <osgViewer/Viewer>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -570,6 +571,9 @@ std::vector<std::string> stagedFiles(const std::string& staging, const std::stri
     return files;
 }
 
+// Set by the exit: a save checks it before it puts anything in place.
+std::atomic<bool> saveAbandoned{false};
+
 void removeStaging(const std::string& staging)
 {
     for (const std::string& entry : osgDB::getDirectoryContents(staging))
@@ -645,6 +649,10 @@ extern "C" JNIEXPORT jstring JNICALL Java_dravon_kelm_libvorla_editor_EditorHost
                     break;
                 }
             }
+            if (why.empty() && saveAbandoned.load())
+            {
+                why = "the editor was stopped before the save was put in place";
+            }
             for (std::size_t i = 0; why.empty() && i < files.size(); ++i)
             {
                 if (std::rename((staging + "/" + files[i]).c_str(), (dir + "/" + files[i]).c_str()) != 0)
@@ -664,6 +672,11 @@ extern "C" JNIEXPORT jstring JNICALL Java_dravon_kelm_libvorla_editor_EditorHost
         }
         return static_cast<jstring>(nullptr);
     });
+}
+
+extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_abandonSave(JNIEnv*, jclass)
+{
+    saveAbandoned = true;
 }
 
 // What a saved or read model holds, for the tests: geometries, drawables,

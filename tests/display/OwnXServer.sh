@@ -16,35 +16,40 @@ export TMPDIR=$work
 foreign=""
 cleanup() {
   vorla_xvfb_stop
-  if [ -n "$foreign" ]; then kill "$foreign" 2>/dev/null || true; wait "$foreign" 2>/dev/null || true; fi
+  if [ -n "$foreign" ]; then exec 7>&-; wait "$foreign" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
 unset DISPLAY XAUTHORITY
 
+# The foreign server runs in a mount namespace with a /tmp of its own: a user
+# namespace's where one can be made, else root's through sudo (a chroot, such
+# as a fresh root, cannot make a user namespace).
+if unshare --map-root-user --mount true 2>/dev/null; then
+  namespace=(unshare --map-root-user --mount)
+elif sudo -n unshare --mount true 2>/dev/null; then
+  namespace=(sudo -n unshare --mount)
+else
+  echo "SKIPPED: no mount namespace can be made here (no user namespace, no sudo)"
+  exit 77
+fi
 n=$(vorla_xvfb_free_number)
 cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-if unshare --map-root-user --mount true 2>/dev/null; then
-  where="in a mount namespace of its own"
-  unshare --map-root-user --mount sh -c 'mount -t tmpfs tmpfs /tmp && xauth -q -f /tmp/auth add ":$1" . "$2" &&
-    exec Xvfb ":$1" -auth /tmp/auth -nolisten tcp -nolisten unix -screen 0 640x480x24' sh "$n" "$cookie" \
-    >"$work/foreign.log" 2>&1 &
-else
-  # A chroot cannot make a user namespace: the same server, leaving no file here.
-  where="with no lock or socket file (no namespace can be made here)"
-  xauth -q -f "$work/foreign.auth" add ":$n" . "$cookie"
-  Xvfb ":$n" -nolock -auth "$work/foreign.auth" -nolisten tcp -nolisten unix -screen 0 640x480x24 \
-    >"$work/foreign.log" 2>&1 &
-fi
+# It ends when we close its stdin (or die).
+mkfifo "$work/hold"
+"${namespace[@]}" sh -c 'mount -t tmpfs tmpfs /tmp && xauth -q -f /tmp/auth add ":$1" . "$2" || exit 1
+  Xvfb ":$1" -auth /tmp/auth -nolisten tcp -nolisten unix -screen 0 640x480x24 & x=$!
+  read -r line; kill $x; wait $x' sh "$n" "$cookie" <"$work/hold" >"$work/foreign.log" 2>&1 &
 foreign=$!
+exec 7>"$work/hold"
 for _ in $(seq 100); do
   grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix && break
   sleep 0.1
 done
 grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix || { cat "$work/foreign.log" >&2; fail "the foreign Xvfb did not start on :$n"; }
 [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ] || fail "the foreign server left files in our /tmp"
-echo "a foreign Xvfb holds the abstract socket of :$n, $where"
+echo "a foreign Xvfb holds the abstract socket of :$n, in a mount namespace of its own (${namespace[*]})"
 
 vorla_xvfb_start 1280x1024x24
 [ "$DISPLAY" != ":$n" ] || fail "ours took :$n, the foreign server's number"

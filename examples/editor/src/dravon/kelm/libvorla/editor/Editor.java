@@ -143,7 +143,7 @@ public final class Editor {
             output = File.createTempFile("vorla-model", ".txt");
             Process p = new ProcessBuilder(loader, file.getAbsolutePath(), handover.getPath())
                     .redirectErrorStream(true).redirectOutput(output).start();
-            if (!p.waitFor(READ_SECONDS, TimeUnit.SECONDS)) {
+            if (!ExitGate.outside(() -> p.waitFor(READ_SECONDS, TimeUnit.SECONDS))) {
                 p.destroyForcibly().waitFor();
                 return refuse(problems, name, "OpenSceneGraph's reader did not finish within " + READ_SECONDS + " s");
             }
@@ -163,6 +163,8 @@ public final class Editor {
         } catch (InterruptedException e) {
             Thread.currentThread().interrupt();
             return refuse(problems, name, "interrupted");
+        } catch (Exception e) {
+            return refuse(problems, name, "could not wait for the model loader: " + e);
         } finally {
             if (handover != null) handover.delete();
             if (output != null) output.delete();
@@ -221,6 +223,7 @@ public final class Editor {
 
     /** One frame: the HUD's lines (new strings only when something changed), then the keys. */
     boolean frame() {
+        ExitGate.pass();
         if (hudChanged) {
             hud[0] = "dragger: " + draggerType + (models.isEmpty() ? "" : "   " + modelLine()) +
                      (lastSave.isEmpty() ? "" : "   " + lastSave);
@@ -405,6 +408,15 @@ public final class Editor {
     }
 
     public static void main(String[] args) throws IOException {
+        ExitGate.enter();
+        try {
+            run(args);
+        } finally {
+            ExitGate.leave();
+        }
+    }
+
+    static void run(String[] args) throws IOException {
         File script = null;
         File saveTo = null;
         boolean overwrite = false;
@@ -420,7 +432,7 @@ public final class Editor {
             else if (!args[i].startsWith("--")) files.add(new File(args[i]));
             else {
                 System.err.println("usage: run-editor [--script DIR] [--save FILE] [--overwrite] [--copies N] [--frames N] [MODEL...]");
-                System.exit(2);
+                ExitGate.exit(2);
             }
         }
         List<Model> models = new ArrayList<>();
@@ -432,7 +444,7 @@ public final class Editor {
         for (String p : problems) System.err.println("cannot open " + p);
         if (!files.isEmpty() && models.isEmpty()) {
             System.err.println("no model could be opened");
-            System.exit(2);
+            ExitGate.exit(2);
         }
         if (script != null) System.setProperty("java.awt.headless", "true");
         Editor e = new Editor(800, 600, copies, models);
@@ -446,7 +458,7 @@ public final class Editor {
             System.out.println("scripted session: " + steps.size() + " steps, pictures and contact-sheet.png in " + script);
             if (why != null) {
                 System.err.println("not saved: " + why);
-                System.exit(1);
+                ExitGate.exit(1);
             }
             if (saveTo != null) System.out.println("saved " + saveTo);
             return;

@@ -74,6 +74,12 @@ final class EditorHost {
      */
     static native String save(long[] selections, String path);
 
+    /**
+     * Makes a save under way, and every later one, stop before it puts anything in place (its
+     * staging folder removed, the old files as they were) and say so; for the exit, on any thread.
+     */
+    static native void abandonSave();
+
     /** For the tests: geometries, drawables, vertices, nodes of the editor's kinds, cameras, animated drawables. */
     static native int[] census(long node);
 

@@ -22,6 +22,7 @@ import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.CsvSource;
 import org.junit.jupiter.params.provider.MethodSource;
 import org.junit.jupiter.params.provider.ValueSource;
 
@@ -303,29 +304,34 @@ class EditorModelsTest {
     }
 
     /**
-     * A save interrupted mid-write, by a signal the editor can handle (TERM) or not (KILL):
-     * the old file is as it was.
+     * A save interrupted mid-write, by a signal the editor can handle (TERM, INT, HUP) or not
+     * (KILL): the old file is as it was. A handled signal ends the editor with its own status
+     * (128 + its number), without a crash of the virtual machine (no hs_err file) and with the
+     * save abandoned whole (no staging folder left).
      */
     @ParameterizedTest
-    @ValueSource(booleans = {false, true})
-    void aSaveInterruptedMidWriteLeavesTheOldFileWhole(boolean forcibly, @TempDir Path dir) throws Exception {
+    @CsvSource({"TERM, 15", "INT, 2", "HUP, 1", "KILL, 9"})
+    void aSaveInterruptedMidWriteLeavesTheOldFileWhole(String signal, int number, @TempDir Path dir) throws Exception {
         Path old = Files.write(dir.resolve("scene.osgt"), "the old save".getBytes());
         // Eight copies of a large mesh: a write that takes a while.
         String model = wuson();
         String[] models = new String[8];
         Arrays.fill(models, model);
-        Process p = new ProcessBuilder(editorCommand(dir.resolve("steps"), old, models))
+        Process p = new ProcessBuilder(editorCommand(dir.resolve("steps"), old, models)).directory(dir.toFile())
                         .redirectErrorStream(true).redirectOutput(dir.resolve("said").toFile()).start();
         boolean writing = false;
         while (p.isAlive() && !writing) {
             writing = Arrays.stream(dir.toFile().list()).anyMatch(n -> n.startsWith(".scene.osgt.saving."));
         }
         assertTrue(writing, "the save was seen under way: " + Files.readString(dir.resolve("said")));
-        if (forcibly) p.destroyForcibly();
-        else p.destroy();
+        assertEquals(0, new ProcessBuilder("kill", "-s", signal, Long.toString(p.pid())).start().waitFor());
         assertTrue(p.waitFor(60, TimeUnit.SECONDS));
-        assertTrue(p.exitValue() != 0, "the editor was stopped before the save ended");
+        String said = Files.readString(dir.resolve("said"));
+        assertEquals(128 + number, p.exitValue(), said);
         assertEquals("the old save", Files.readString(old));
+        List<String> left = Arrays.stream(dir.toFile().list()).sorted().toList();
+        assertFalse(left.stream().anyMatch(n -> n.startsWith("hs_err")), "the virtual machine crashed: " + left);
+        if (!signal.equals("KILL")) assertEquals(List.of("said", "scene.osgt", "steps"), left, said);
     }
 
     @Test
