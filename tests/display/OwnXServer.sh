@@ -23,24 +23,32 @@ trap cleanup EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
 unset DISPLAY XAUTHORITY
 
-# The foreign server runs in a mount namespace with a /tmp of its own: a user
-# namespace's where one can be made, else root's through sudo (a chroot, such
-# as a fresh root, cannot make a user namespace).
+# The foreign server runs in a mount namespace with a /tmp of its own, made in
+# a user namespace. A chroot (a fresh root) can make no user namespace, nor
+# change the propagation of its / for a mount namespace: there it runs as root
+# through sudo, without its lock file (-nolock, root's alone), which leaves
+# the same trace here: its abstract socket alone.
 if unshare --map-root-user --mount true 2>/dev/null; then
-  namespace=(unshare --map-root-user --mount)
-elif sudo -n unshare --mount true 2>/dev/null; then
-  namespace=(sudo -n unshare --mount)
+  foreign_as=(unshare --map-root-user --mount)
+  where="in a mount namespace of its own"
+  own_tmp="mount -t tmpfs tmpfs /tmp &&"
+  nolock=""
+elif sudo -n true 2>/dev/null; then
+  foreign_as=(sudo -n)
+  where="as root, without a lock file (no user namespace here)"
+  own_tmp=""
+  nolock=-nolock
 else
-  echo "SKIPPED: no mount namespace can be made here (no user namespace, no sudo)"
+  echo "SKIPPED: no user namespace and no sudo here, for a foreign server that leaves no file in our /tmp"
   exit 77
 fi
 n=$(vorla_xvfb_free_number)
 cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 # It ends when we close its stdin (or die).
 mkfifo "$work/hold"
-"${namespace[@]}" sh -c 'mount -t tmpfs tmpfs /tmp && xauth -q -f /tmp/auth add ":$1" . "$2" || exit 1
-  Xvfb ":$1" -auth /tmp/auth -nolisten tcp -nolisten unix -screen 0 640x480x24 & x=$!
-  read -r line; kill $x; wait $x' sh "$n" "$cookie" <"$work/hold" >"$work/foreign.log" 2>&1 &
+"${foreign_as[@]}" sh -c "$own_tmp"' auth=$(mktemp -p /tmp) && xauth -q -f "$auth" add ":$1" . "$2" || exit 1
+  Xvfb ":$1" $3 -auth "$auth" -nolisten tcp -nolisten unix -screen 0 640x480x24 & x=$!
+  read -r line; kill $x; wait $x; rm -f "$auth"' sh "$n" "$cookie" "$nolock" <"$work/hold" >"$work/foreign.log" 2>&1 &
 foreign=$!
 exec 7>"$work/hold"
 for _ in $(seq 100); do
@@ -49,7 +57,7 @@ for _ in $(seq 100); do
 done
 grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix || { cat "$work/foreign.log" >&2; fail "the foreign Xvfb did not start on :$n"; }
 [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ] || fail "the foreign server left files in our /tmp"
-echo "a foreign Xvfb holds the abstract socket of :$n, in a mount namespace of its own (${namespace[*]})"
+echo "a foreign Xvfb holds the abstract socket of :$n, $where"
 
 vorla_xvfb_start 1280x1024x24
 [ "$DISPLAY" != ":$n" ] || fail "ours took :$n, the foreign server's number"
