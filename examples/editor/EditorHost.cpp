@@ -15,6 +15,7 @@
 #include <dravon_kelm_libvorla_editor_EditorHost.h>
 
 #include <libvorlacore/CameraHUD>
+#include <libvorlamanipulator/Manipulator>
 
 #include <osg/Geode>
 #include <osg/Geometry>
@@ -671,6 +672,35 @@ extern "C" JNIEXPORT jstring JNICALL Java_dravon_kelm_libvorla_editor_EditorHost
             close(folderFd);
         }
         return static_cast<jstring>(nullptr);
+    });
+}
+
+// The selection of each manipulator that the manager edits now, one
+// reference each: what grouping and ungrouping made, not what the editor
+// made at the start.
+extern "C" JNIEXPORT jlongArray JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_editedSelections(JNIEnv* env,
+                                                                                                jclass,
+                                                                                                jlong manager)
+{
+    return jnivorla::guarded(env, [&]() -> jlongArray {
+        auto* edited = fromHandle<osg::Group>(manager);
+        std::vector<jlong> selections;
+        for (unsigned int i = 0; i < edited->getNumChildren(); ++i)
+        {
+            auto* m = dynamic_cast<kelm::libvorlamanipulator::Manipulator*>(edited->getChild(i));
+            if (!m) continue;
+            osg::Group* selection = m->getSelection();
+            selection->ref();
+            selections.push_back(toHandle(selection));
+        }
+        jlongArray array = env->NewLongArray(static_cast<jsize>(selections.size()));
+        if (!array)
+        {
+            for (jlong handle : selections) fromHandle<osg::Group>(handle)->unref();
+            return nullptr;
+        }
+        env->SetLongArrayRegion(array, 0, static_cast<jsize>(selections.size()), selections.data());
+        return array;
     });
 }
 

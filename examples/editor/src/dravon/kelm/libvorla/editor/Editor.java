@@ -190,8 +190,8 @@ public final class Editor {
                 return target + ": " + e.getMessage();
             }
         }
-        long[] selections = new long[manipulators.size()];
-        for (int i = 0; i < selections.length; ++i) selections[i] = manipulators.get(i).getSelection();
+        // What is on the screen: the manager's manipulators now, as grouping and ungrouping left them.
+        long[] selections = EditorHost.editedSelections(manager.getHandle());
         String why = EditorHost.save(selections, target.getPath());
         for (long s : selections) EditorHost.unref(s);
         return why == null ? null : target + ": " + why;

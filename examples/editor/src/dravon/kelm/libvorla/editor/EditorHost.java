@@ -80,6 +80,9 @@ final class EditorHost {
      */
     static native void abandonSave();
 
+    /** The selection of each manipulator that the manager edits now, one reference each. */
+    static native long[] editedSelections(long manager);
+
     /** For the tests: geometries, drawables, vertices, nodes of the editor's kinds, cameras, animated drawables. */
     static native int[] census(long node);
 

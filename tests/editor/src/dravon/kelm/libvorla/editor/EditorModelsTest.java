@@ -62,6 +62,30 @@ class EditorModelsTest {
         before.expectTheEditIn(saved, edit);
     }
 
+    /**
+     * The save writes what is on the screen, whatever grouping and ungrouping made of the
+     * manipulators: every geometry of the model, every vertex.
+     */
+    @ParameterizedTest
+    @ValueSource(strings = {"g", "gu"})
+    void aSaveAfterGroupingOrUngroupingWritesEveryPart(String keys, @TempDir Path dir) throws IOException {
+        editing(new File(MODELS, "OBJ/spider.obj"), e -> {
+            int[] before = EditorHost.census(e.models.get(0).root());
+            for (char key : keys.toCharArray()) e.act(key);
+            File saved = dir.resolve("saved.osgt").toFile();
+            assertNull(e.save(saved));
+            long back = EditorHost.readModel(saved.getPath());
+            assertTrue(back != 0, "OpenSceneGraph reads the saved file back");
+            try {
+                int[] after = EditorHost.census(back);
+                assertEquals(before[0], after[0], "geometries");
+                assertEquals(before[2], after[2], "vertices");
+            } finally {
+                SceneNodes.unref(back);
+            }
+        });
+    }
+
     /** An editor over that model, closed after the body; skips when the model cannot be read. */
     static void editing(File modelFile, EditorBody body) throws IOException {
         List<String> problems = new ArrayList<>();
