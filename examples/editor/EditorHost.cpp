@@ -575,6 +575,35 @@ std::vector<std::string> stagedFiles(const std::string& staging, const std::stri
 // Set by the exit: a save checks it before it puts anything in place.
 std::atomic<bool> saveAbandoned{false};
 
+// Writes the staged file's bytes into the target itself, so that every hard
+// link to it sees them: true, or false with errno set.
+bool copyInto(const std::string& staged, const std::string& target)
+{
+    const int from = open(staged.c_str(), O_RDONLY);
+    if (from < 0) return false;
+    const int to = open(target.c_str(), O_WRONLY | O_TRUNC);
+    bool copied = to >= 0;
+    char buffer[1 << 16];
+    while (copied)
+    {
+        const ssize_t n = read(from, buffer, sizeof buffer);
+        if (n == 0) break;
+        copied = n > 0;
+        for (ssize_t done = 0; copied && done < n;)
+        {
+            const ssize_t w = write(to, buffer + done, static_cast<std::size_t>(n - done));
+            copied = w > 0;
+            done += copied ? w : 0;
+        }
+    }
+    copied = copied && fsync(to) == 0;
+    const int error = errno;
+    if (to >= 0) close(to);
+    close(from);
+    errno = error;
+    return copied;
+}
+
 void removeStaging(const std::string& staging)
 {
     for (const std::string& entry : osgDB::getDirectoryContents(staging))
@@ -595,7 +624,8 @@ void removeStaging(const std::string& staging)
 // file as it was. Returns null, or why it failed.
 extern "C" JNIEXPORT jstring JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_save(JNIEnv* env, jclass,
                                                                                   jlongArray selections,
-                                                                                  jstring target)
+                                                                                  jstring target,
+                                                                                  jboolean inPlace)
 {
     return jnivorla::guarded(env, [&]() -> jstring {
         const std::string path = jnivorla::toStdString(env, target);
@@ -619,11 +649,17 @@ extern "C" JNIEXPORT jstring JNICALL Java_dravon_kelm_libvorla_editor_EditorHost
                 root->addChild(placed.get());
             }
         }
-        const std::string staging = dir + "/." + name + ".saving." + std::to_string(getpid());
-        if (mkdir(staging.c_str(), 0700) != 0)
+        // A folder of this save's own: one that a killed save left, whatever
+        // its process id, is never in the way.
+        std::string staging = dir + "/." + name + ".saving.XXXXXX";
+        if (!mkdtemp(&staging[0]))
         {
-            return jnivorla::toJavaString(env, ("could not make " + staging + ": " + std::strerror(errno)).c_str());
+            return jnivorla::toJavaString(env, ("could not make a folder beside it in " + dir + ": " +
+                                                std::strerror(errno)).c_str());
         }
+        // The new file takes the old one's mode, and its owner where it can.
+        struct stat old;
+        const bool replacing = stat(path.c_str(), &old) == 0;
         // OpenSceneGraph's own text formats write 6 digits unless told: 17
         // keep every float and double as it is. (Other writers take other options.)
         const std::string extension = osgDB::getLowerCaseFileExtension(path);
@@ -650,13 +686,31 @@ extern "C" JNIEXPORT jstring JNICALL Java_dravon_kelm_libvorla_editor_EditorHost
                     break;
                 }
             }
+            if (why.empty() && replacing)
+            {
+                const std::string staged = staging + "/" + name;
+                if (chmod(staged.c_str(), old.st_mode & 07777) != 0)
+                {
+                    why = "could not give the new file the old one's mode: " + std::string(std::strerror(errno));
+                }
+                // Only root may give a file away: a user's save stays the user's.
+                else if (chown(staged.c_str(), old.st_uid, old.st_gid) != 0 && errno != EPERM)
+                {
+                    why = "could not give the new file the old one's owner: " + std::string(std::strerror(errno));
+                }
+            }
             if (why.empty() && saveAbandoned.load())
             {
                 why = "the editor was stopped before the save was put in place";
             }
             for (std::size_t i = 0; why.empty() && i < files.size(); ++i)
             {
-                if (std::rename((staging + "/" + files[i]).c_str(), (dir + "/" + files[i]).c_str()) != 0)
+                const std::string staged = staging + "/" + files[i];
+                if (inPlace && files[i] == name)
+                {
+                    if (!copyInto(staged, path)) why = "could not write into " + path + ": " + std::strerror(errno);
+                }
+                else if (std::rename(staged.c_str(), (dir + "/" + files[i]).c_str()) != 0)
                 {
                     why = "could not put " + files[i] + " in place: " + std::strerror(errno);
                 }

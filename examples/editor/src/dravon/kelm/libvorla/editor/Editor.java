@@ -181,9 +181,32 @@ public final class Editor {
      * never over an opened model unless {@code overwrite}. Null on success, else why not.
      */
     String save(File target) {
+        // A symbolic link is written through: the file it names gets the save, the link stays.
+        File file = target;
+        if (Files.isSymbolicLink(target.toPath())) {
+            try {
+                file = target.toPath().toRealPath().toFile();
+            } catch (IOException e) {
+                return target + ": a symbolic link to nothing that exists (" + e.getMessage() + ")";
+            }
+        }
+        // A file with other hard links is written into, in place, only when asked: a new file
+        // renamed over it would split it from them.
+        boolean inPlace = false;
+        if (file.isFile()) {
+            try {
+                int links = (Integer) Files.getAttribute(file.toPath(), "unix:nlink");
+                if (links > 1 && !overwrite) {
+                    return target + ": has " + links + " hard links, which a new file would split (use --overwrite to write into it in place)";
+                }
+                inPlace = links > 1;
+            } catch (IOException | UnsupportedOperationException e) {
+                return target + ": " + e.getMessage();
+            }
+        }
         for (Model m : models) {
             try {
-                if (!overwrite && target.getCanonicalFile().equals(m.file().getCanonicalFile())) {
+                if (!overwrite && file.getCanonicalFile().equals(m.file().getCanonicalFile())) {
                     return target + ": would write over the model " + m.name() + " (use --overwrite)";
                 }
             } catch (IOException e) {
@@ -192,7 +215,7 @@ public final class Editor {
         }
         // What is on the screen: the manager's manipulators now, as grouping and ungrouping left them.
         long[] selections = EditorHost.editedSelections(manager.getHandle());
-        String why = EditorHost.save(selections, target.getPath());
+        String why = EditorHost.save(selections, file.getPath(), inPlace);
         for (long s : selections) EditorHost.unref(s);
         return why == null ? null : target + ": " + why;
     }

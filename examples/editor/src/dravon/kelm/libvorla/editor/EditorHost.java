@@ -70,9 +70,10 @@ final class EditorHost {
 
     /**
      * Writes the edited scene, each selection's nodes under a transform of its matrix, to a
-     * temporary file beside the target renamed over it; null on success, else why not.
+     * temporary file beside the target renamed over it, with the old file's mode (or, in place,
+     * into the old file itself, for a file with other hard links); null on success, else why not.
      */
-    static native String save(long[] selections, String path);
+    static native String save(long[] selections, String path, boolean inPlace);
 
     /**
      * Makes a save under way, and every later one, stop before it puts anything in place (its

@@ -13,6 +13,7 @@ import java.io.File;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.nio.file.attribute.PosixFilePermissions;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
@@ -84,6 +85,54 @@ class EditorModelsTest {
                 SceneNodes.unref(back);
             }
         });
+    }
+
+    /**
+     * What a save replaces keeps what it was: the file's mode; a symbolic link stays a link, the
+     * file it names gets the save; a link to nothing is refused; a folder that a killed save of
+     * an editor with this process id left is not in the way.
+     */
+    @Test
+    void aSaveKeepsTheModeAndTheLinksOfWhatItReplaces(@TempDir Path dir) throws IOException {
+        editing(new File(MODELS, "OBJ/box.obj"), e -> {
+            Path privateFile = Files.write(dir.resolve("private.osgt"), "old".getBytes());
+            Files.setPosixFilePermissions(privateFile, PosixFilePermissions.fromString("rw-------"));
+            Files.createDirectory(dir.resolve(".private.osgt.saving." + ProcessHandle.current().pid()));
+            assertNull(e.save(privateFile.toFile()));
+            assertEquals("rw-------", PosixFilePermissions.toString(Files.getPosixFilePermissions(privateFile)));
+            assertTrue(Files.readString(privateFile).startsWith("#Ascii Scene"), "the save is there");
+
+            Path real = Files.createDirectory(dir.resolve("real"));
+            Path named = Files.write(real.resolve("scene.osgt"), "old".getBytes());
+            Path link = Files.createSymbolicLink(dir.resolve("link.osgt"), Path.of("real/scene.osgt"));
+            assertNull(e.save(link.toFile()));
+            assertTrue(Files.isSymbolicLink(link), "the link stays a link");
+            assertTrue(Files.readString(named).startsWith("#Ascii Scene"), "the file it names has the save");
+
+            Path nowhere = Files.createSymbolicLink(dir.resolve("nowhere.osgt"), Path.of("missing/scene.osgt"));
+            String why = e.save(nowhere.toFile());
+            assertNotNull(why);
+            assertTrue(why.contains("a symbolic link to nothing that exists"), why);
+            assertFalse(Files.exists(dir.resolve("missing")));
+        });
+    }
+
+    /** A file with other hard links is not split from them: refused, or with --overwrite written into. */
+    @Test
+    void aSaveOverAHardLinkedFileWritesIntoItOnlyWhenAsked(@TempDir Path dir) throws IOException {
+        Path first = Files.write(dir.resolve("first.osgt"), "old".getBytes());
+        Path second = Files.createLink(dir.resolve("second.osgt"), first);
+        editing(new File(MODELS, "OBJ/box.obj"), e -> {
+            String why = e.save(first.toFile());
+            assertNotNull(why);
+            assertTrue(why.contains("has 2 hard links") && why.contains("--overwrite"), why);
+            assertEquals("old", Files.readString(second));
+            e.overwrite = true;
+            assertNull(e.save(first.toFile()));
+        });
+        assertEquals(2, (Integer) Files.getAttribute(first, "unix:nlink"), "still one file under two names");
+        assertTrue(Files.readString(second).startsWith("#Ascii Scene"), "both names see the save");
+        assertEquals(List.of("first.osgt", "second.osgt"), Arrays.stream(dir.toFile().list()).sorted().toList());
     }
 
     /** An editor over that model, closed after the body; skips when the model cannot be read. */
