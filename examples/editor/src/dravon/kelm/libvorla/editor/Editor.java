@@ -135,19 +135,19 @@ public final class Editor {
         String loader = System.getProperty("vorla.editor.loader");
         if (loader == null) return refuse(problems, name, "the model loader is not set (-Dvorla.editor.loader)");
         File handover = null;
-        File output = null;
         try {
             handover = File.createTempFile("vorla-model", ".osgb");
-            // What the reader says goes to a file: a reader that warns more than a pipe holds
-            // would otherwise wait for us while we wait for it.
-            output = File.createTempFile("vorla-model", ".txt");
             Process p = new ProcessBuilder(loader, file.getAbsolutePath(), handover.getPath())
-                    .redirectErrorStream(true).redirectOutput(output).start();
+                    .redirectErrorStream(true).start();
+            // What the reader says is read as it comes (a reader that warns more than a pipe
+            // holds would otherwise wait for us while we wait for it), and only its end is kept,
+            // however much it says.
+            OutputTail tail = new OutputTail(p.getInputStream());
             if (!ExitGate.outside(() -> p.waitFor(READ_SECONDS, TimeUnit.SECONDS))) {
                 p.destroyForcibly().waitFor();
                 return refuse(problems, name, "OpenSceneGraph's reader did not finish within " + READ_SECONDS + " s");
             }
-            String said = new String(Files.readAllBytes(output.toPath()), StandardCharsets.UTF_8).trim();
+            String said = tail.text().trim();
             if (p.exitValue() > 128) {  // killed by a signal: 128 + its number
                 return refuse(problems, name, "OpenSceneGraph's reader crashed on it (exit " + p.exitValue() + "): corrupt or truncated?");
             }
@@ -167,7 +167,44 @@ public final class Editor {
             return refuse(problems, name, "could not wait for the model loader: " + e);
         } finally {
             if (handover != null) handover.delete();
-            if (output != null) output.delete();
+        }
+    }
+
+    /** The last {@link #KEPT} bytes of a stream, read on a thread of its own until it ends. */
+    static final class OutputTail {
+        static final int KEPT = 8192;
+        private final byte[] ring = new byte[KEPT];
+        private long total;
+        private final Thread reader;
+
+        OutputTail(java.io.InputStream in) {
+            reader = new Thread(() -> {
+                byte[] buffer = new byte[65536];
+                try (in) {
+                    for (int n; (n = in.read(buffer)) > 0;) {
+                        synchronized (this) {
+                            int from = Math.max(0, n - KEPT);  // what the rest of this read pushes out
+                            total += from;
+                            for (int i = from; i < n; ++i) ring[(int) (total++ % KEPT)] = buffer[i];
+                        }
+                    }
+                } catch (IOException e) {
+                    // The process is gone: what it said until then is kept.
+                }
+            }, "model loader output");
+            reader.setDaemon(true);
+            reader.start();
+        }
+
+        /** What was kept, once the stream has ended, as UTF-8 (a cut character becomes U+FFFD). */
+        String text() throws InterruptedException {
+            reader.join();
+            synchronized (this) {
+                int kept = (int) Math.min(total, KEPT);
+                byte[] last = new byte[kept];
+                for (int i = 0; i < kept; ++i) last[i] = ring[(int) ((total - kept + i) % KEPT)];
+                return new String(last, StandardCharsets.UTF_8);
+            }
         }
     }
 
@@ -362,8 +399,10 @@ public final class Editor {
     }
 
     void snap(String caption) {
+        // A caption names many models: the picture's name keeps its start, within any file system's limit.
+        String slug = caption.replaceAll("[^A-Za-z0-9]+", "-").toLowerCase();
         File picture = new File(dir, String.format("%02d-%s.png", steps.size() + 1,
-                                                   caption.replaceAll("[^A-Za-z0-9]+", "-").toLowerCase()));
+                                                   slug.substring(0, Math.min(slug.length(), 80))));
         if (!EditorHost.writeFrame(editor, picture.getPath())) throw new IllegalStateException("could not write " + picture);
         Step step = new Step(caption, picture);
         steps.add(step);
@@ -446,15 +485,17 @@ public final class Editor {
         int copies = 1;
         long frameLimit = Long.MAX_VALUE;
         List<File> files = new ArrayList<>();
+        boolean options = true;
         for (int i = 0; i < args.length; ++i) {
-            if (args[i].equals("--script") && i + 1 < args.length) script = new File(args[++i]);
+            if (!options || !args[i].startsWith("--")) files.add(new File(args[i]));
+            else if (args[i].equals("--")) options = false;
+            else if (args[i].equals("--script") && i + 1 < args.length) script = new File(args[++i]);
             else if (args[i].equals("--save") && i + 1 < args.length) saveTo = new File(args[++i]);
             else if (args[i].equals("--overwrite")) overwrite = true;
             else if (args[i].equals("--copies") && i + 1 < args.length) copies = Math.max(1, Integer.parseInt(args[++i]));
             else if (args[i].equals("--frames") && i + 1 < args.length) frameLimit = Long.parseLong(args[++i]);
-            else if (!args[i].startsWith("--")) files.add(new File(args[i]));
             else {
-                System.err.println("usage: run-editor [--script DIR] [--save FILE] [--overwrite] [--copies N] [--frames N] [MODEL...]");
+                System.err.println("usage: run-editor [--script DIR] [--save FILE] [--overwrite] [--copies N] [--frames N] [--] [MODEL...]");
                 ExitGate.exit(2);
             }
         }

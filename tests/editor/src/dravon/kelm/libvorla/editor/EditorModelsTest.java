@@ -283,6 +283,54 @@ class EditorModelsTest {
         EditorHost.unref(model.root());
     }
 
+    /**
+     * A reader that says more than memory holds (3 GB) is heard to its end: the editor keeps only
+     * the last words, which are the reason it gives.
+     */
+    @Test
+    void aReaderThatSaysGigabytesIsHeardToItsLastWord(@TempDir Path dir) throws Exception {
+        Path loader = Files.writeString(dir.resolve("loader"), "#!/bin/sh\n" +
+            "yes 'a warning from a reader that says a lot' | head -c 3000000000\n" +
+            "printf '\\nthe reader gave up\\n'\nexit 3\n");
+        Files.setPosixFilePermissions(loader, PosixFilePermissions.fromString("rwx------"));
+        String real = System.getProperty("vorla.editor.loader");
+        System.setProperty("vorla.editor.loader", loader.toString());
+        try {
+            List<String> problems = new ArrayList<>();
+            assertNull(Editor.load(new File(MODELS, "OBJ/box.obj"), problems));
+            assertEquals(List.of(new File(MODELS, "OBJ/box.obj").getPath() + ": the reader gave up"), problems);
+        } finally {
+            System.setProperty("vorla.editor.loader", real);
+        }
+    }
+
+    /**
+     * Thirty models with long names in one scripted session (the first picture's name is made
+     * from all of them), one of them named like an option, after {@code --}.
+     */
+    @Test
+    void aSessionOfThirtyModelsOneNamedLikeAnOptionOpensAndSaves(@TempDir Path dir) throws Exception {
+        List<String> models = new ArrayList<>(List.of("--"));
+        for (int i = 0; i < 30; ++i) {
+            Path copy = dir.resolve(i == 0 ? "--x.obj" : String.format("a-model-with-a-long-name-%02d.obj", i));
+            Files.copy(new File(MODELS, "OBJ/box.obj").toPath(), copy);
+            models.add(dir.relativize(copy).toString());
+        }
+        Path saved = dir.resolve("saved.osgt");
+        Process p = new ProcessBuilder(editorCommand(dir.resolve("steps"), saved, models.toArray(String[]::new)))
+                        .directory(dir.toFile()).redirectErrorStream(true).start();
+        String said = new String(p.getInputStream().readAllBytes());
+        assertEquals(0, p.waitFor(), said);
+        assertTrue(said.contains("saved " + saved), said);
+        long back = EditorHost.readModel(saved.toString());
+        assertTrue(back != 0);
+        try {
+            assertEquals(30, SceneNodes.getNumChildren(back), "a part from each model");
+        } finally {
+            SceneNodes.unref(back);
+        }
+    }
+
     @ParameterizedTest
     @ValueSource(strings = {"missing-folder/saved.osgt", "saved.nosuchformat"})
     void aSaveThatCannotBeMadeSaysWhyAndWritesNothing(String target, @TempDir Path dir) throws IOException {
