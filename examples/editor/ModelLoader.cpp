@@ -10,7 +10,12 @@
 #include <osgDB/Registry>
 #include <osgDB/WriteFile>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -18,6 +23,17 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "usage: %s <model> <out.osgb>\n", argv[0]);
         return 2;
+    }
+    // Dies with the editor that started it (VORLA_EDITOR_PID), even stuck in
+    // a reader; and reads nothing if the editor is already gone.
+    if (const char* editor = std::getenv("VORLA_EDITOR_PID"))
+    {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != static_cast<pid_t>(std::atoll(editor)))
+        {
+            std::fprintf(stderr, "the editor that started the loader is gone\n");
+            return 4;
+        }
     }
     osgDB::ReaderWriter::ReadResult read = osgDB::Registry::instance()->readNode(argv[1], nullptr);
     if (!read.validNode())

@@ -136,9 +136,12 @@ public final class Editor {
         if (loader == null) return refuse(problems, name, "the model loader is not set (-Dvorla.editor.loader)");
         File handover = null;
         try {
-            handover = File.createTempFile("vorla-model", ".osgb");
-            Process p = new ProcessBuilder(loader, file.getAbsolutePath(), handover.getPath())
-                    .redirectErrorStream(true).start();
+            handover = Files.createTempFile(HandoverFolder.get(), "model", ".osgb").toFile();
+            ProcessBuilder builder = new ProcessBuilder(loader, file.getAbsolutePath(), handover.getPath())
+                    .redirectErrorStream(true);
+            // The loader dies with us, and does nothing if we are gone before it starts.
+            builder.environment().put("VORLA_EDITOR_PID", Long.toString(ProcessHandle.current().pid()));
+            Process p = builder.start();
             // What the reader says is read as it comes (a reader that warns more than a pipe
             // holds would otherwise wait for us while we wait for it), and only its end is kept,
             // however much it says.

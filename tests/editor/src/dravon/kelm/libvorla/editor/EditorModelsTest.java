@@ -284,24 +284,22 @@ class EditorModelsTest {
     }
 
     /**
-     * A reader that says more than memory holds (3 GB) is heard to its end: the editor keeps only
-     * the last words, which are the reason it gives.
+     * A reader that says more than the editor's memory holds (300 MB to an editor of 24 MB) is
+     * heard to its end: the editor keeps only the last words, the reason it gives.
      */
     @Test
-    void aReaderThatSaysGigabytesIsHeardToItsLastWord(@TempDir Path dir) throws Exception {
+    void aReaderThatSaysMoreThanMemoryHoldsIsHeardToItsLastWord(@TempDir Path dir) throws Exception {
         Path loader = Files.writeString(dir.resolve("loader"), "#!/bin/sh\n" +
-            "yes 'a warning from a reader that says a lot' | head -c 3000000000\n" +
+            "yes 'a warning from a reader that says a lot' | head -c 300000000\n" +
             "printf '\\nthe reader gave up\\n'\nexit 3\n");
         Files.setPosixFilePermissions(loader, PosixFilePermissions.fromString("rwx------"));
-        String real = System.getProperty("vorla.editor.loader");
-        System.setProperty("vorla.editor.loader", loader.toString());
-        try {
-            List<String> problems = new ArrayList<>();
-            assertNull(Editor.load(new File(MODELS, "OBJ/box.obj"), problems));
-            assertEquals(List.of(new File(MODELS, "OBJ/box.obj").getPath() + ": the reader gave up"), problems);
-        } finally {
-            System.setProperty("vorla.editor.loader", real);
-        }
+        String box = new File(MODELS, "OBJ/box.obj").getPath();
+        List<String> command = inTemporaryFolder(dir, loader, editorCommand(dir.resolve("steps"), dir.resolve("saved.osgt"), box));
+        command.add(1, "-Xmx24m");
+        Process p = new ProcessBuilder(command).redirectErrorStream(true).start();
+        String said = new String(p.getInputStream().readAllBytes());
+        assertEquals(2, p.waitFor(), said);
+        assertTrue(said.contains("cannot open " + box + ": the reader gave up"), said);
     }
 
     /**
@@ -328,6 +326,60 @@ class EditorModelsTest {
             assertEquals(30, SceneNodes.getNumChildren(back), "a part from each model");
         } finally {
             SceneNodes.unref(back);
+        }
+    }
+
+    /**
+     * A loader stuck in a reader (on a FIFO that nobody writes) dies with an editor killed
+     * outright; the private folder it left is removed by the next editor, which leaves nothing in
+     * the temporary folder.
+     */
+    @Test
+    void aStuckLoaderDiesWithTheEditorAndTheNextEditorLeavesNothing(@TempDir Path dir) throws Exception {
+        Path tmp = Files.createDirectory(dir.resolve("tmp"));
+        Path fifo = dir.resolve("stuck.obj");
+        assertEquals(0, new ProcessBuilder("mkfifo", fifo.toString()).start().waitFor());
+        Path pid = dir.resolve("loader.pid");
+        Path stuck = Files.writeString(dir.resolve("stuck-loader"), "#!/bin/sh\necho $$ > '" + pid + "'\n" +
+            "exec '" + System.getProperty("vorla.editor.loader") + "' '" + fifo + "' \"$2\"\n");
+        Files.setPosixFilePermissions(stuck, PosixFilePermissions.fromString("rwx------"));
+        String box = new File(MODELS, "OBJ/box.obj").getPath();
+
+        Process editor = new ProcessBuilder(inTemporaryFolder(tmp, stuck, editorCommand(dir.resolve("steps"),
+                dir.resolve("saved.osgt"), box))).redirectErrorStream(true).redirectOutput(dir.resolve("said").toFile()).start();
+        while (editor.isAlive() && (!Files.exists(pid) || Files.readString(pid).isBlank())) Thread.sleep(20);
+        long loader = Long.parseLong(Files.readString(pid).trim());
+        Thread.sleep(500);  // into the reader, past its check of the editor
+        editor.destroyForcibly().waitFor();
+        long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(10);
+        while (alive(loader) && System.nanoTime() < deadline) Thread.sleep(20);
+        assertFalse(alive(loader), "the loader died with the editor");
+        assertEquals(1, tmp.toFile().list().length, "the killed editor's own folder is left");
+
+        Process next = new ProcessBuilder(inTemporaryFolder(tmp, Path.of(System.getProperty("vorla.editor.loader")),
+                editorCommand(dir.resolve("steps"), dir.resolve("saved.osgt"), box))).redirectErrorStream(true).start();
+        String said = new String(next.getInputStream().readAllBytes());
+        assertEquals(0, next.waitFor(), said);
+        assertEquals(List.of(), Arrays.asList(tmp.toFile().list()), "nothing left in the temporary folder");
+    }
+
+    /** The editor's command with that temporary folder and that model loader. */
+    static List<String> inTemporaryFolder(Path tmp, Path loader, List<String> command) {
+        List<String> changed = new ArrayList<>(command);
+        int main = changed.indexOf("dravon.kelm.libvorla.editor.Editor");
+        changed.add(main, "-Djava.io.tmpdir=" + tmp);
+        changed.add(main, "-Dvorla.editor.loader=" + loader);
+        return changed;
+    }
+
+    /** Whether a process runs (a zombie, gone but not yet reaped, does not). */
+    static boolean alive(long pid) throws IOException {
+        Path stat = Path.of("/proc/" + pid + "/stat");
+        try {
+            String s = Files.readString(stat);
+            return !s.substring(s.lastIndexOf(')') + 2).startsWith("Z");
+        } catch (java.nio.file.NoSuchFileException e) {
+            return false;
         }
     }
 

@@ -1,0 +1,59 @@
+package dravon.kelm.libvorla.editor;
+
+import java.io.File;
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.attribute.PosixFilePermissions;
+import java.util.Comparator;
+import java.util.stream.Stream;
+
+/**
+ * Where the model loader hands each model over: a folder of this process's own in the temporary
+ * folder, that only the user can enter (the models may come from a private folder), named after
+ * the process (vorla-editor.PID.XXXX). It goes when the editor exits; one that an editor killed
+ * outright left is removed by the next editor, once no process of its id is alive.
+ */
+final class HandoverFolder {
+    private static Path folder;
+
+    private HandoverFolder() {}
+
+    static synchronized Path get() throws IOException {
+        if (folder == null) {
+            removeLeftovers();
+            folder = Files.createTempDirectory("vorla-editor." + ProcessHandle.current().pid() + ".",
+                                               PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rwx------")));
+            Runtime.getRuntime().addShutdownHook(new Thread(HandoverFolder::remove, "handover folder removal"));
+        }
+        return folder;
+    }
+
+    /** Removes this process's folder, if it made one. */
+    static synchronized void remove() {
+        if (folder != null) removeTree(folder);
+        folder = null;
+    }
+
+    private static void removeLeftovers() {
+        File[] all = new File(System.getProperty("java.io.tmpdir")).listFiles((d, n) -> n.startsWith("vorla-editor."));
+        if (all == null) return;
+        for (File f : all) {
+            String[] parts = f.getName().split("\\.");
+            try {
+                long pid = Long.parseLong(parts[1]);
+                if (f.isDirectory() && Files.isWritable(f.toPath()) && ProcessHandle.of(pid).isEmpty()) removeTree(f.toPath());
+            } catch (RuntimeException e) {
+                // Not one of ours.
+            }
+        }
+    }
+
+    private static void removeTree(Path root) {
+        try (Stream<Path> paths = Files.walk(root)) {
+            paths.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
+        } catch (IOException e) {
+            // What cannot be removed now is removed by the next editor.
+        }
+    }
+}
