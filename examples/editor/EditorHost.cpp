@@ -739,6 +739,7 @@ extern "C" JNIEXPORT jlongArray JNICALL Java_dravon_kelm_libvorla_editor_EditorH
     return jnivorla::guarded(env, [&]() -> jlongArray {
         auto* edited = fromHandle<osg::Group>(manager);
         std::vector<jlong> selections;
+        selections.reserve(edited->getNumChildren());  // no allocation once a reference is taken
         for (unsigned int i = 0; i < edited->getNumChildren(); ++i)
         {
             auto* m = dynamic_cast<kelm::libvorlamanipulator::Manipulator*>(edited->getChild(i));
