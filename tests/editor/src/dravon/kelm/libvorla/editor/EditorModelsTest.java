@@ -486,9 +486,9 @@ class EditorModelsTest {
     @CsvSource({"TERM, 15", "INT, 2", "HUP, 1", "KILL, 9"})
     void aSaveInterruptedMidWriteLeavesTheOldFileWhole(String signal, int number, @TempDir Path dir) throws Exception {
         Path old = Files.write(dir.resolve("scene.osgt"), "the old save".getBytes());
-        // Eight copies of a large mesh: a write that takes a while.
+        // Four copies of a large mesh: a write of seconds, while the signal takes milliseconds.
         String model = wuson();
-        String[] models = new String[8];
+        String[] models = new String[4];
         Arrays.fill(models, model);
         Process p = new ProcessBuilder(editorCommand(dir.resolve("steps"), old, models)).directory(dir.toFile())
                         .redirectErrorStream(true).redirectOutput(dir.resolve("said").toFile()).start();
