@@ -394,13 +394,23 @@ class EditorModelsTest {
         });
     }
 
-    /** The editor as a process of its own: a scripted session saving to {@code target}. */
+    /**
+     * The editor as a process of its own: a scripted session saving to {@code target}, its
+     * temporary folder {@code script}/tmp (an editor killed outright leaves its handover folder
+     * there, not in the machine's /tmp).
+     */
     static List<String> editorCommand(Path script, Path target, String... models) {
         String java = ProcessHandle.current().info().command().orElseThrow();
+        try {
+            Files.createDirectories(script.resolve("tmp"));
+        } catch (IOException e) {
+            throw new java.io.UncheckedIOException(e);
+        }
         List<String> command = new ArrayList<>(List.of(java, "--enable-native-access=ALL-UNNAMED",
             "-cp", System.getProperty("vorla.editor.classpath"),
             "-Djava.library.path=" + System.getProperty("java.library.path"),
             "-Dvorla.editor.loader=" + System.getProperty("vorla.editor.loader"),
+            "-Djava.io.tmpdir=" + script.resolve("tmp"),
             "dravon.kelm.libvorla.editor.Editor", "--script", script.toString(), "--save", target.toString()));
         command.addAll(List.of(models));
         return command;
@@ -504,7 +514,10 @@ class EditorModelsTest {
         assertEquals("the old save", Files.readString(old));
         List<String> left = Arrays.stream(dir.toFile().list()).sorted().toList();
         assertFalse(left.stream().anyMatch(n -> n.startsWith("hs_err")), "the virtual machine crashed: " + left);
-        if (!signal.equals("KILL")) assertEquals(List.of("said", "scene.osgt", "steps"), left, said);
+        if (!signal.equals("KILL")) {
+            assertEquals(List.of("said", "scene.osgt", "steps"), left, said);
+            assertEquals(List.of(), Arrays.asList(dir.resolve("steps/tmp").toFile().list()), "the handover folder is gone");
+        }
     }
 
     @Test
