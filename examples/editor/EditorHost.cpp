@@ -24,10 +24,9 @@
 #include <osg/MatrixTransform>
 #include <osgAnimation/RigGeometry>
 #include <osgDB/FileNameUtils>
-#include <osgDB/FileUtils>
 #include <osgDB/ReadFile>
-#include <osgDB/Registry>
 #include <osgDB/WriteFile>
+#include <osgDB/Registry>
 #include <osgGA/TrackballManipulator>
 #include <osgManipulator/Dragger>
 #include <osgUtil/LineSegmentIntersector>
@@ -35,17 +34,13 @@
 #include <osgViewer/Viewer>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 using jnivorla::fromHandle;
@@ -511,224 +506,6 @@ extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_ho
     e->viewer->home();
 }
 
-namespace {
-
-// Why nothing can be written into that folder under that name, before
-// anything is written: "" if it can.
-std::string cannotWrite(const std::string& dir, const std::string& path)
-{
-    struct stat info;
-    if (stat(dir.c_str(), &info) != 0) return "the folder " + dir + " does not exist";
-    if (!S_ISDIR(info.st_mode)) return dir + " is not a folder";
-    if (access(dir.c_str(), W_OK) != 0)
-    {
-        return errno == EROFS ? dir + " is on a read-only file system" : "no permission to write in " + dir;
-    }
-    if (!osgDB::Registry::instance()->getReaderWriterForExtension(osgDB::getLowerCaseFileExtension(path)))
-    {
-        return "no OpenSceneGraph plugin writes ." + osgDB::getLowerCaseFileExtension(path) + " files";
-    }
-    return "";
-}
-
-}
-
-namespace {
-
-// Makes a file's bytes durable: true, or false with errno set.
-bool syncFile(const std::string& path)
-{
-    const int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    const bool synced = fsync(fd) == 0;
-    const int error = errno;
-    close(fd);
-    errno = error;
-    return synced;
-}
-
-// Why a write into that folder failed: the writer's own words, or, when the
-// disk has (next to) no room left, that it is full.
-std::string writeFailure(const std::string& dir, const std::string& message)
-{
-    struct statvfs disk;
-    if (statvfs(dir.c_str(), &disk) == 0 && double(disk.f_bavail) * disk.f_frsize < 1024.0 * 1024.0)
-    {
-        return "no space left on the disk that holds " + dir;
-    }
-    return "OpenSceneGraph could not write it" + (message.empty() ? "" : ": " + message);
-}
-
-// The files a writer made in the staging folder, the one named like the
-// target last.
-std::vector<std::string> stagedFiles(const std::string& staging, const std::string& name)
-{
-    std::vector<std::string> files;
-    for (const std::string& entry : osgDB::getDirectoryContents(staging))
-    {
-        if (entry != "." && entry != ".." && entry != name) files.push_back(entry);
-    }
-    files.push_back(name);
-    return files;
-}
-
-// Set by the exit: a save checks it before it puts anything in place.
-std::atomic<bool> saveAbandoned{false};
-
-// Writes the staged file's bytes into the target itself, so that every hard
-// link to it sees them: true, or false with errno set.
-bool copyInto(const std::string& staged, const std::string& target)
-{
-    const int from = open(staged.c_str(), O_RDONLY);
-    if (from < 0) return false;
-    const int to = open(target.c_str(), O_WRONLY | O_TRUNC);
-    bool copied = to >= 0;
-    char buffer[1 << 16];
-    while (copied)
-    {
-        const ssize_t n = read(from, buffer, sizeof buffer);
-        if (n == 0) break;
-        copied = n > 0;
-        for (ssize_t done = 0; copied && done < n;)
-        {
-            const ssize_t w = write(to, buffer + done, static_cast<std::size_t>(n - done));
-            copied = w > 0;
-            done += copied ? w : 0;
-        }
-    }
-    copied = copied && fsync(to) == 0;
-    const int error = errno;
-    if (to >= 0) close(to);
-    close(from);
-    errno = error;
-    return copied;
-}
-
-void removeStaging(const std::string& staging)
-{
-    for (const std::string& entry : osgDB::getDirectoryContents(staging))
-    {
-        if (entry != "." && entry != "..") std::remove((staging + "/" + entry).c_str());
-    }
-    rmdir(staging.c_str());
-}
-
-}
-
-// Writes the edited scene as plain OpenSceneGraph nodes: each part under a
-// MatrixTransform carrying its manipulator's move, the part's own subgraph
-// below it, nothing of the editor. The writer writes under the target's own
-// name (a writer that adds files, as .obj adds its .mtl, names them after it)
-// into a staging folder beside the target; each file is synced, then moved
-// in place, the target last, so that a failed or cut-short save leaves the old
-// file as it was. Returns null, or why it failed.
-extern "C" JNIEXPORT jstring JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_save(JNIEnv* env, jclass,
-                                                                                  jlongArray selections,
-                                                                                  jstring target,
-                                                                                  jboolean inPlace)
-{
-    return jnivorla::guarded(env, [&]() -> jstring {
-        const std::string path = jnivorla::toStdString(env, target);
-        const std::string folder = osgDB::getFilePath(path);
-        const std::string dir = folder.empty() ? "." : folder;
-        const std::string name = osgDB::getSimpleFileName(path);
-        std::string why = cannotWrite(dir, path);
-        if (!why.empty()) return jnivorla::toJavaString(env, why.c_str());
-
-        osg::ref_ptr<osg::Group> root = new osg::Group;
-        const jsize count = env->GetArrayLength(selections);
-        std::vector<jlong> handles(static_cast<std::size_t>(count));
-        env->GetLongArrayRegion(selections, 0, count, handles.data());
-        for (jlong handle : handles)
-        {
-            auto* selection = fromHandle<osg::MatrixTransform>(handle);
-            for (unsigned int i = 0; i < selection->getNumChildren(); ++i)
-            {
-                osg::ref_ptr<osg::MatrixTransform> placed = new osg::MatrixTransform(selection->getMatrix());
-                placed->addChild(selection->getChild(i));
-                root->addChild(placed.get());
-            }
-        }
-        // A folder of this save's own: one that a killed save left, whatever
-        // its process id, is never in the way.
-        std::string staging = dir + "/." + name + ".saving.XXXXXX";
-        if (!mkdtemp(&staging[0]))
-        {
-            return jnivorla::toJavaString(env, ("could not make a folder beside it in " + dir + ": " +
-                                                std::strerror(errno)).c_str());
-        }
-        // The new file takes the old one's mode, and its owner where it can.
-        struct stat old;
-        const bool replacing = stat(path.c_str(), &old) == 0;
-        // OpenSceneGraph's own text formats write 6 digits unless told: 17
-        // keep every float and double as it is. (Other writers take other options.)
-        const std::string extension = osgDB::getLowerCaseFileExtension(path);
-        osg::ref_ptr<osgDB::Options> options;
-        if (extension == "osgt" || extension == "osgx" || extension == "osg")
-        {
-            options = new osgDB::Options("precision 17");
-        }
-        const osgDB::ReaderWriter::WriteResult written =
-            osgDB::Registry::instance()->writeNode(*root, staging + "/" + name, options.get());
-        if (!written.success())
-        {
-            why = writeFailure(dir, written.message());
-        }
-        else
-        {
-            const std::vector<std::string> files = stagedFiles(staging, name);
-            for (const std::string& file : files)
-            {
-                if (!syncFile(staging + "/" + file))
-                {
-                    why = errno == ENOSPC ? "no space left on the disk that holds " + dir
-                                          : "could not write " + file + ": " + std::strerror(errno);
-                    break;
-                }
-            }
-            if (why.empty() && replacing)
-            {
-                const std::string staged = staging + "/" + name;
-                if (chmod(staged.c_str(), old.st_mode & 07777) != 0)
-                {
-                    why = "could not give the new file the old one's mode: " + std::string(std::strerror(errno));
-                }
-                // Only root may give a file away: a user's save stays the user's.
-                else if (chown(staged.c_str(), old.st_uid, old.st_gid) != 0 && errno != EPERM)
-                {
-                    why = "could not give the new file the old one's owner: " + std::string(std::strerror(errno));
-                }
-            }
-            if (why.empty() && saveAbandoned.load())
-            {
-                why = "the editor was stopped before the save was put in place";
-            }
-            for (std::size_t i = 0; why.empty() && i < files.size(); ++i)
-            {
-                const std::string staged = staging + "/" + files[i];
-                if (inPlace && files[i] == name)
-                {
-                    if (!copyInto(staged, path)) why = "could not write into " + path + ": " + std::strerror(errno);
-                }
-                else if (std::rename(staged.c_str(), (dir + "/" + files[i]).c_str()) != 0)
-                {
-                    why = "could not put " + files[i] + " in place: " + std::strerror(errno);
-                }
-            }
-        }
-        removeStaging(staging);
-        if (!why.empty()) return jnivorla::toJavaString(env, why.c_str());
-        // The renames themselves durable too.
-        const int folderFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-        if (folderFd >= 0)
-        {
-            fsync(folderFd);
-            close(folderFd);
-        }
-        return static_cast<jstring>(nullptr);
-    });
-}
-
 // The selection of each manipulator that the manager edits now, one
 // reference each: what grouping and ungrouping made, not what the editor
 // made at the start.
@@ -757,11 +534,6 @@ extern "C" JNIEXPORT jlongArray JNICALL Java_dravon_kelm_libvorla_editor_EditorH
         env->SetLongArrayRegion(array, 0, static_cast<jsize>(selections.size()), selections.data());
         return array;
     });
-}
-
-extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_abandonSave(JNIEnv*, jclass)
-{
-    saveAbandoned = true;
 }
 
 // What a saved or read model holds, for the tests: geometries, drawables,

@@ -2,30 +2,333 @@
 // in a process of its own: the editor runs it for each model, so that a
 // reader that crashes or never returns (some do on truncated files) takes
 // only this process down, and the editor reads back the .osgb, which
-// OpenSceneGraph itself wrote.
+// OpenSceneGraph itself wrote. It refuses what the editor could not hold.
 //
-//   vorla_model_loader <model> <out.osgb>     exit 0, or 3 with the reason on stderr
+//   vorla_model_loader <model> <out.osgb> <verdict>
+//
+// <model> is read by that name (the editor gives a link of its own, named
+// like the model, to the model's file), from the model's own folder, so that
+// what the model names beside it is found. The verdict file gets, once the
+// loader is done, "ok" or "refused" and a line with the reason; exit 0 or 3.
 
+#include "SafeWrite.h"
+
+#include <osg/Geometry>
+#include <osg/LightSource>
+#include <osg/Notify>
+#include <osg/PagedLOD>
+#include <osg/ProxyNode>
+#include <osg/Texture>
+#include <osgDB/FileNameUtils>
 #include <osgDB/ReadFile>
 #include <osgDB/Registry>
 #include <osgDB/WriteFile>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
 
+#include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// Nesting the editor takes: its thread's stack is as large as the one the
+// loader reads on, and deeper models are refused before they reach it.
+constexpr unsigned int kDeepest = 10000;
+constexpr std::size_t kStack = 512u << 20;
+
+// Passes the readers' words on as OpenSceneGraph would, and keeps the last
+// warning, which a refusal may quote.
+class LastWarning : public osg::NotifyHandler
+{
+    public:
+        void notify(osg::NotifySeverity severity, const char* message) override
+        {
+            std::fputs(message, severity <= osg::WARN ? stderr : stdout);
+            if (severity > osg::WARN) return;
+            std::string line = message;
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
+            if (!line.empty()) last = line;
+        }
+        std::string last;
+};
+
+// Why the editor could not hold the scene: "" if it can.
+class Holdable : public osg::NodeVisitor
+{
+    public:
+        Holdable() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+
+        void apply(osg::Node& node) override
+        {
+            if (!why.empty()) return;
+            if (++depth > kDeepest)
+            {
+                why = "nested more than " + std::to_string(kDeepest) + " deep, deeper than the editor takes";
+                return;
+            }
+            if (dynamic_cast<osg::LightSource*>(&node)) ++lights;
+            traverse(node);
+            --depth;
+        }
+
+        void apply(osg::Drawable& drawable) override
+        {
+            if (!why.empty()) return;
+            osg::Geometry* g = drawable.asGeometry();
+            if (!g)
+            {
+                ++drawing;  // shapes, text and the like draw what they hold
+                return;
+            }
+            ++geometries;
+            const osg::Array* vertices = g->getVertexArray();
+            const unsigned int n = vertices ? vertices->getNumElements() : 0;
+            const std::string which = "its geometry " + (g->getName().empty() ? "#" + std::to_string(geometries)
+                                                                             : "\"" + g->getName() + "\"");
+            unsigned int primitives = 0;
+            for (unsigned int p = 0; p < g->getNumPrimitiveSets(); ++p)
+            {
+                const osg::PrimitiveSet* set = g->getPrimitiveSet(p);
+                if (!set || set->getNumIndices() == 0) continue;
+                ++primitives;
+                if (const auto* lengths = dynamic_cast<const osg::DrawArrayLengths*>(set))
+                {
+                    unsigned long long end = static_cast<unsigned long long>(lengths->getFirst());
+                    for (GLint length : *lengths) end += static_cast<unsigned long long>(std::max(length, 0));
+                    if (end > n) why = which + " draws vertices up to " + std::to_string(end) + " of its " + std::to_string(n);
+                }
+                else if (set->getDrawElements())
+                {
+                    for (unsigned int i = 0; i < set->getNumIndices() && why.empty(); ++i)
+                    {
+                        if (set->index(i) >= n)
+                        {
+                            why = which + " has an index " + std::to_string(set->index(i)) + " past its " + std::to_string(n) +
+                                  " vertices";
+                        }
+                    }
+                }
+                else
+                {
+                    const auto* arrays = dynamic_cast<const osg::DrawArrays*>(set);
+                    const long long end = arrays ? static_cast<long long>(arrays->getFirst()) + arrays->getCount() : 0;
+                    if (arrays && (arrays->getFirst() < 0 || end > static_cast<long long>(n)))
+                    {
+                        why = which + " draws vertices up to " + std::to_string(end) + " of its " + std::to_string(n);
+                    }
+                }
+                if (!why.empty()) return;
+            }
+            checkBinding("normal", g->getNormalArray(), n, primitives, which);
+            checkBinding("colour", g->getColorArray(), n, primitives, which);
+            checkBinding("secondary colour", g->getSecondaryColorArray(), n, primitives, which);
+            checkBinding("fog coordinate", g->getFogCoordArray(), n, primitives, which);
+            for (unsigned int t = 0; t < g->getNumTexCoordArrays(); ++t)
+                checkBinding("texture coordinate", g->getTexCoordArray(t), n, primitives, which);
+            for (unsigned int a = 0; a < g->getNumVertexAttribArrays(); ++a)
+                checkBinding("vertex attribute", g->getVertexAttribArray(a), n, primitives, which);
+            if (primitives > 0 && n > 0) ++drawing;
+        }
+
+        std::string why;
+        unsigned int depth = 0, lights = 0, drawing = 0, geometries = 0;
+
+    private:
+        void checkBinding(const char* what, const osg::Array* array, unsigned int vertices, unsigned int primitives,
+                          const std::string& which)
+        {
+            if (!array || !why.empty()) return;
+            unsigned int needed = 0;
+            switch (array->getBinding())
+            {
+                case osg::Array::BIND_PER_VERTEX: needed = vertices; break;
+                case osg::Array::BIND_PER_PRIMITIVE_SET: needed = primitives; break;
+                case osg::Array::BIND_OVERALL: needed = 1; break;
+                default: return;
+            }
+            if (array->getNumElements() < needed)
+            {
+                why = which + " has " + std::to_string(array->getNumElements()) + " " + what + " values where it binds " +
+                      std::to_string(needed);
+            }
+        }
+};
+
+// Names that the reader gave from the link's folder, given from the model's
+// own folder instead: the link goes with the loader, the model's textures
+// and the files it names stay where they are.
+class FromModelFolder : public osg::NodeVisitor
+{
+    public:
+        FromModelFolder(std::string linkFolder, std::string modelFolder)
+            : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN), _from(std::move(linkFolder)), _to(std::move(modelFolder))
+        {
+        }
+
+        void apply(osg::Node& node) override
+        {
+            renameIn(node.getStateSet());
+            if (auto* proxy = dynamic_cast<osg::ProxyNode*>(&node)) proxy->setDatabasePath(renamed(proxy->getDatabasePath()));
+            if (auto* paged = dynamic_cast<osg::PagedLOD*>(&node)) paged->setDatabasePath(renamed(paged->getDatabasePath()));
+            traverse(node);
+        }
+
+        void apply(osg::Drawable& drawable) override { renameIn(drawable.getStateSet()); }
+
+    private:
+        std::string renamed(const std::string& name) const
+        {
+            if (name == _from) return _to;
+            return name.compare(0, _from.size() + 1, _from + "/") == 0 ? _to + name.substr(_from.size()) : name;
+        }
+
+        void renameIn(osg::StateSet* state)
+        {
+            if (!state) return;
+            for (unsigned int unit = 0; unit < state->getTextureAttributeList().size(); ++unit)
+            {
+                auto* texture = dynamic_cast<osg::Texture*>(state->getTextureAttribute(unit, osg::StateAttribute::TEXTURE));
+                for (unsigned int i = 0; texture && i < texture->getNumImages(); ++i)
+                {
+                    if (osg::Image* image = texture->getImage(i)) image->setFileName(renamed(image->getFileName()));
+                }
+            }
+        }
+
+        const std::string _from, _to;
+};
+
+struct Job
+{
+    const char* model;
+    const char* out;
+    std::string verdict;  // "" when the model was handed over
+    osg::ref_ptr<LastWarning> warnings;
+};
+
+std::string withWarning(const std::string& why, const std::string& warning)
+{
+    return warning.empty() ? why : why + ": " + warning;
+}
+
+void* readAndHandOver(void* argument)
+{
+    Job& job = *static_cast<Job*>(argument);
+    osgDB::ReaderWriter::ReadResult read = osgDB::Registry::instance()->readNode(job.model, nullptr);
+    if (!read.validNode())
+    {
+        const std::string extension = osgDB::getFileExtension(job.model);
+        std::string why = read.message();
+        if (read.status() == osgDB::ReaderWriter::ReadResult::FILE_NOT_HANDLED ||
+            why.find("Could not find plugin") != std::string::npos)
+        {
+            why = extension.empty() ? "no plugin of OpenSceneGraph reads files without an extension"
+                                    : "no plugin of OpenSceneGraph reads ." + extension + " files";
+        }
+        else if (why.empty() || why.find(job.model) != std::string::npos)
+        {
+            why = "OpenSceneGraph could not read it";  // its words name our link, not the user's file
+        }
+        job.verdict = withWarning(why, job.warnings->last.find(job.model) != std::string::npos ? "" : job.warnings->last);
+        return nullptr;
+    }
+    char here[PATH_MAX];
+    const std::string link = job.model, linkFolder = link.substr(0, link.rfind('/') == std::string::npos ? 0 : link.rfind('/'));
+    if (!linkFolder.empty() && getcwd(here, sizeof here))
+    {
+        FromModelFolder fromModelFolder(linkFolder, here);
+        read.getNode()->accept(fromModelFolder);
+    }
+    Holdable holdable;
+    read.getNode()->accept(holdable);
+    if (!holdable.why.empty()) job.verdict = holdable.why;
+    else if (holdable.drawing == 0 && holdable.lights == 0) job.verdict = withWarning("nothing to draw", job.warnings->last);
+    else if (!osgDB::writeNodeFile(*read.getNode(), job.out)) job.verdict = "could not hand the model over";
+    return nullptr;
+}
+
+// Why the model's file cannot be read, before any reader tries: "" if it can.
+std::string unreadable(const char* model)
+{
+    struct stat info;
+    if (stat(model, &info) != 0)
+    {
+        switch (errno)
+        {
+            case ENOENT: return "no such file";
+            case ELOOP: return "a loop of symbolic links";
+            case EACCES: return "no permission to reach it";
+            case ENOTDIR: return "a name on its path is not a folder";
+            case ENAMETOOLONG: return "its name is too long";
+            default: return std::strerror(errno);
+        }
+    }
+    if (S_ISDIR(info.st_mode)) return "is a directory, not a model file";
+    if (!S_ISREG(info.st_mode)) return "is not a regular file (a FIFO, a device or a socket)";
+    const int fd = open(model, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == EACCES ? "no permission to read it" : std::strerror(errno);
+    char byte;
+    const ssize_t n = read(fd, &byte, 1);  // files of /proc say 0 bytes and hold more
+    const int error = errno;
+    close(fd);
+    if (n < 0) return std::string("cannot read it: ") + std::strerror(error);
+    return n == 0 ? "is empty" : "";
+}
+
+// Reads from the folder of the file that the model's name leads to, so that
+// a reader finds the files that the model names beside it.
+void enterModelFolder(const char* model)
+{
+    char* real = realpath(model, nullptr);
+    if (!real) return;
+    std::string folder = real;
+    free(real);
+    folder.erase(folder.rfind('/'));
+    if (chdir(folder.empty() ? "/" : folder.c_str()) != 0) return;
+}
+
+}
+
+// The write mode: the scene (an .osgb the editor wrote) written with the
+// writer of the target's format, by name, into the editor's staging folder;
+// the verdict on descriptor 3.
+int writeScene(const char* scene, const std::string& target, const std::string& dir)
+{
+    std::string verdict;
+    osgDB::ReaderWriter::ReadResult read = osgDB::Registry::instance()->readNode(scene, nullptr);
+    const std::size_t slash = target.rfind('/');
+    const std::string name = target.substr(slash + 1);
+    osgDB::ReaderWriter* writer = osgDB::Registry::instance()->getReaderWriterForExtension(vorlaeditor::extensionOf(name));
+    if (!read.validNode()) verdict = "could not read the scene the editor handed over";
+    else if (!writer) verdict = "no OpenSceneGraph plugin writes ." + vorlaeditor::extensionOf(name) + " files";
+    else verdict = vorlaeditor::writeByName(*read.getNode(), *writer, target.substr(0, slash), name, dir);
+    const std::string said = verdict.empty() ? "ok\n" : "refused\n" + verdict + "\n";
+    if (write(3, said.data(), said.size()) != static_cast<ssize_t>(said.size())) return 2;
+    return verdict.empty() ? 0 : 3;
+}
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    const bool writing = argc == 5 && std::strcmp(argv[1], "--write") == 0;
+    if (argc != 4 && !writing)
     {
-        std::fprintf(stderr, "usage: %s <model> <out.osgb>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <model> <out.osgb> <verdict>\n"
+                             "       %s --write <scene.osgb> <target> <folder>   (verdict on descriptor 3)\n",
+                     argv[0], argv[0]);
         return 2;
     }
     // Dies with the editor that started it (VORLA_EDITOR_PID), even stuck in
-    // a reader; and reads nothing if the editor is already gone.
+    // a reader; and does nothing if the editor is already gone.
     if (const char* editor = std::getenv("VORLA_EDITOR_PID"))
     {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -35,19 +338,30 @@ int main(int argc, char** argv)
             return 4;
         }
     }
-    osgDB::ReaderWriter::ReadResult read = osgDB::Registry::instance()->readNode(argv[1], nullptr);
-    if (!read.validNode())
+    if (writing) return writeScene(argv[2], argv[3], argv[4]);
+    // Opened before any reader runs: the verdict can always be given.
+    const int verdict = open(argv[3], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (verdict < 0)
     {
-        const std::string why = read.message().empty() ? (read.notFound() ? "no plugin of OpenSceneGraph reads it"
-                                                                           : "OpenSceneGraph could not read it")
-                                                       : read.message();
-        std::fprintf(stderr, "%s\n", why.c_str());
-        return 3;
+        std::fprintf(stderr, "cannot write the verdict %s: %s\n", argv[3], std::strerror(errno));
+        return 2;
     }
-    if (!osgDB::writeNodeFile(*read.getNode(), argv[2]))
+    Job job{argv[1], argv[2], unreadable(argv[1]), new LastWarning};
+    if (job.verdict.empty())
     {
-        std::fprintf(stderr, "could not hand the model over\n");
-        return 3;
+        enterModelFolder(argv[1]);
+        osg::setNotifyHandler(job.warnings.get());
+        // Read on a stack as large as the editor's thread has.
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setstacksize(&attributes, kStack);
+        pthread_t reader;
+        if (pthread_create(&reader, &attributes, readAndHandOver, &job) != 0) readAndHandOver(&job);
+        else pthread_join(reader, nullptr);
+        pthread_attr_destroy(&attributes);
     }
-    return 0;
+    const std::string said = job.verdict.empty() ? "ok\n" : "refused\n" + job.verdict + "\n";
+    const bool told = write(verdict, said.data(), said.size()) == static_cast<ssize_t>(said.size()) && close(verdict) == 0;
+    if (!told) return 2;
+    return job.verdict.empty() ? 0 : 3;
 }

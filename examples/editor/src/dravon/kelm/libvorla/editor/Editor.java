@@ -12,6 +12,8 @@ import java.io.File;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.Arrays;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.TimeUnit;
@@ -41,14 +43,17 @@ public final class Editor {
         new Shape("yellow box", EditorHost.BOX, 0, 3.5, 0.6, 1.2f, 0.9f, 0.8f, 0.15f),
     };
 
-    /** A model read from a file: its name, its root (one reference held) and its top-level parts. */
-    record Model(String name, File file, long root, long[] parts) {}
+    /**
+     * A model read from a file: its name as shown, its file, the file's device and inode (what
+     * tells it from any other name of it), its root (one reference held) and its top-level parts.
+     */
+    record Model(String name, FileName file, long[] identity, long root, long[] parts) {}
 
     /** How long one model's reader may take before it is stopped. */
     static final long READ_SECONDS = 60;
 
     final List<Model> models;
-    File saveTarget = new File("edited.osgt");
+    FileName saveTarget = FileName.of("edited.osgt");
     boolean overwrite;
     String lastSave = "";
     final EditionManager manager;
@@ -127,17 +132,24 @@ public final class Editor {
      * .osgb. Null, with the reason added to {@code problems}, when it cannot be read.
      */
     static Model load(File file, List<String> problems) {
-        String name = file.getPath();
-        if (!file.exists()) return refuse(problems, name, "no such file");
-        if (file.isDirectory()) return refuse(problems, name, "is a directory, not a model file");
-        if (!file.canRead()) return refuse(problems, name, "no permission to read it");
-        if (file.length() == 0) return refuse(problems, name, "is empty");
+        return load(FileName.of(file), problems);
+    }
+
+    static Model load(FileName file, List<String> problems) {
+        String name = file.toString();
         String loader = System.getProperty("vorla.editor.loader");
         if (loader == null) return refuse(problems, name, "the model loader is not set (-Dvorla.editor.loader)");
-        File handover = null;
+        Path work = null;
         try {
-            handover = Files.createTempFile(HandoverFolder.get(), "model", ".osgb").toFile();
-            ProcessBuilder builder = new ProcessBuilder(loader, file.getAbsolutePath(), handover.getPath())
+            // The loader reads the model through a link of ours, named like the model: no name
+            // of the file system's can be misread on its way there.
+            work = Files.createTempDirectory(HandoverFolder.get(), "model");
+            Path link = work.resolve("model" + file.suffix());
+            if (!EditorHost.linkModel(file.bytes(), FileName.of(link.toString()).bytes())) {
+                return refuse(problems, name, "could not link to it from " + work);
+            }
+            Path handover = work.resolve("handover.osgb"), verdict = work.resolve("verdict");
+            ProcessBuilder builder = new ProcessBuilder(loader, link.toString(), handover.toString(), verdict.toString())
                     .redirectErrorStream(true);
             // The loader dies with us, and does nothing if we are gone before it starts.
             builder.environment().put("VORLA_EDITOR_PID", Long.toString(ProcessHandle.current().pid()));
@@ -150,17 +162,12 @@ public final class Editor {
                 p.destroyForcibly().waitFor();
                 return refuse(problems, name, "OpenSceneGraph's reader did not finish within " + READ_SECONDS + " s");
             }
-            String said = tail.text().trim();
-            if (p.exitValue() > 128) {  // killed by a signal: 128 + its number
-                return refuse(problems, name, "OpenSceneGraph's reader crashed on it (exit " + p.exitValue() + "): corrupt or truncated?");
-            }
-            if (p.exitValue() != 0) {
-                String last = said.isEmpty() ? "OpenSceneGraph could not read it" : said.substring(said.lastIndexOf('\n') + 1);
-                return refuse(problems, name, last);
-            }
-            long root = EditorHost.readModel(handover.getPath());
-            if (root == 0) return refuse(problems, name, "OpenSceneGraph could not read it");
-            return new Model(file.getName(), file, root, EditorHost.parts(root));
+            String why = verdict(p.exitValue(), verdict, tail.lastLine());
+            if (why != null) return refuse(problems, name, why);
+            long root = EditorHost.readModel(handover.toString());
+            if (root == 0) return refuse(problems, name, "OpenSceneGraph could not read what the loader handed over");
+            return new Model(FileName.printable(file.name()), file, EditorHost.identity(file.bytes()), root,
+                             EditorHost.parts(root));
         } catch (IOException e) {
             return refuse(problems, name, "could not run the model loader: " + e.getMessage());
         } catch (InterruptedException e) {
@@ -169,8 +176,41 @@ public final class Editor {
         } catch (Exception e) {
             return refuse(problems, name, "could not wait for the model loader: " + e);
         } finally {
-            if (handover != null) handover.delete();
+            if (work != null) HandoverFolder.removeTree(work);
         }
+    }
+
+    /**
+     * Why the loader handed no model over: its own verdict, or, when it gave none, how its process
+     * ended, with the last words it said, made printable. Null when it handed the model over.
+     */
+    static String verdict(int status, Path verdict, String lastWords) throws IOException {
+        byte[] said = Files.exists(verdict) ? Files.readAllBytes(verdict) : new byte[0];
+        String text = new String(said, StandardCharsets.ISO_8859_1);
+        if (status == 0 && text.equals("ok\n")) return null;
+        if (status == 3 && text.startsWith("refused\n")) {
+            return FileName.printable(Arrays.copyOfRange(said, "refused\n".length(), Math.max("refused\n".length(), said.length - 1)));
+        }
+        String words = lastWords.isEmpty() ? "" : " (its last words: " + lastWords + ")";
+        if (status > 128) {  // ended by a signal: 128 + its number
+            int signal = status - 128;
+            if (CRASHES.contains(signal)) {
+                return "OpenSceneGraph's reader crashed on it (" + signalName(signal) + "): corrupt or truncated?" + words;
+            }
+            return "the reader was ended by " + signalName(signal) + " before it had read the file" + words;
+        }
+        return "the reader ended with status " + status + " before it had read the file" + words;
+    }
+
+    /** The signals of a process's own fault: SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS. */
+    static final java.util.Set<Integer> CRASHES = java.util.Set.of(4, 5, 6, 7, 8, 11, 31);
+
+    static String signalName(int number) {
+        String[] names = {"", "SIGHUP", "SIGINT", "SIGQUIT", "SIGILL", "SIGTRAP", "SIGABRT", "SIGBUS", "SIGFPE", "SIGKILL",
+                          "SIGUSR1", "SIGSEGV", "SIGUSR2", "SIGPIPE", "SIGALRM", "SIGTERM", "SIGSTKFLT", "SIGCHLD",
+                          "SIGCONT", "SIGSTOP", "SIGTSTP", "SIGTTIN", "SIGTTOU", "SIGURG", "SIGXCPU", "SIGXFSZ",
+                          "SIGVTALRM", "SIGPROF", "SIGWINCH", "SIGIO", "SIGPWR", "SIGSYS"};
+        return number < names.length ? names[number] : "signal " + number;
     }
 
     /** The last {@link #KEPT} bytes of a stream, read on a thread of its own until it ends. */
@@ -199,15 +239,25 @@ public final class Editor {
             reader.start();
         }
 
-        /** What was kept, once the stream has ended, as UTF-8 (a cut character becomes U+FFFD). */
-        String text() throws InterruptedException {
+        /** What was kept, once the stream has ended. */
+        byte[] bytes() throws InterruptedException {
             reader.join();
             synchronized (this) {
                 int kept = (int) Math.min(total, KEPT);
                 byte[] last = new byte[kept];
                 for (int i = 0; i < kept; ++i) last[i] = ring[(int) ((total - kept + i) % KEPT)];
-                return new String(last, StandardCharsets.UTF_8);
+                return last;
             }
+        }
+
+        /** The last line said that is not blank, printable. */
+        String lastLine() throws InterruptedException {
+            byte[] kept = bytes();
+            int end = kept.length;
+            while (end > 0 && (kept[end - 1] == '\n' || kept[end - 1] == '\r' || kept[end - 1] == ' ')) --end;
+            int start = end;
+            while (start > 0 && kept[start - 1] != '\n') --start;
+            return FileName.printable(Arrays.copyOfRange(kept, start, end)).strip();
         }
     }
 
@@ -218,46 +268,27 @@ public final class Editor {
 
     /**
      * Saves the edited scene as plain OpenSceneGraph nodes, in the format of the file's name;
-     * never over an opened model unless {@code overwrite}. Null on success, else why not.
+     * never over an opened model, nor over any file but the target, unless {@code overwrite}.
+     * Null on success, else why not.
      */
     String save(File target) {
-        // A symbolic link is written through: the file it names gets the save, the link stays.
-        File file = target;
-        if (Files.isSymbolicLink(target.toPath())) {
-            try {
-                file = target.toPath().toRealPath().toFile();
-            } catch (IOException e) {
-                return target + ": a symbolic link to nothing that exists (" + e.getMessage() + ")";
-            }
-        }
-        // A file with other hard links is written into, in place, only when asked: a new file
-        // renamed over it would split it from them.
-        boolean inPlace = false;
-        if (file.isFile()) {
-            try {
-                int links = (Integer) Files.getAttribute(file.toPath(), "unix:nlink");
-                if (links > 1 && !overwrite) {
-                    return target + ": has " + links + " hard links, which a new file would split (use --overwrite to write into it in place)";
-                }
-                inPlace = links > 1;
-            } catch (IOException | UnsupportedOperationException e) {
-                return target + ": " + e.getMessage();
-            }
-        }
-        for (Model m : models) {
-            try {
-                if (!overwrite && file.getCanonicalFile().equals(m.file().getCanonicalFile())) {
-                    return target + ": would write over the model " + m.name() + " (use --overwrite)";
-                }
-            } catch (IOException e) {
-                return target + ": " + e.getMessage();
-            }
+        return save(FileName.of(target));
+    }
+
+    String save(FileName target) {
+        byte[] name = target.name();
+        if (name.length == 0) return target + ": names a folder, not a file";
+        long[] opened = new long[2 * models.size()];
+        for (int i = 0; i < models.size(); ++i) {
+            long[] id = models.get(i).identity();
+            if (id != null) System.arraycopy(id, 0, opened, 2 * i, 2);
         }
         // What is on the screen: the manager's manipulators now, as grouping and ungrouping left them.
         long[] selections = EditorHost.editedSelections(manager.getHandle());
-        String why = EditorHost.save(selections, file.getPath(), inPlace);
+        String helper = System.getProperty("vorla.editor.loader", "vorla_model_loader");
+        byte[] why = EditorHost.save(selections, target.folder(), name, overwrite, opened, FileName.of(helper).bytes());
         for (long s : selections) EditorHost.unref(s);
-        return why == null ? null : target + ": " + why;
+        return why == null ? null : target + ": " + FileName.printable(why);
     }
 
     /** What a key does; unknown keys do nothing. */
@@ -472,28 +503,45 @@ public final class Editor {
         ImageIO.write(sheet, "png", file);
     }
 
-    public static void main(String[] args) throws IOException {
-        ExitGate.enter();
-        try {
-            run(args);
-        } finally {
-            ExitGate.leave();
+    /** The stack of the editor's thread: as large as the one the model loader reads on. */
+    static final long STACK = 512L << 20;
+
+    public static void main(String[] args) throws Exception {
+        FileName[] raw = FileName.arguments(args);
+        // The editor runs on a thread with the loader's stack: a model nested as deep as the
+        // loader read and accepted is one that the editor's traversals can walk too.
+        Throwable[] failed = new Throwable[1];
+        Thread editor = new Thread(null, () -> {
+            ExitGate.enter();
+            try {
+                run(args, raw);
+            } catch (Throwable t) {
+                failed[0] = t;
+            } finally {
+                ExitGate.leave();
+            }
+        }, "editor", STACK);
+        editor.start();
+        editor.join();
+        if (failed[0] != null) {
+            failed[0].printStackTrace();
+            System.exit(1);
         }
     }
 
-    static void run(String[] args) throws IOException {
+    static void run(String[] args, FileName[] raw) throws IOException {
         File script = null;
-        File saveTo = null;
+        FileName saveTo = null;
         boolean overwrite = false;
         int copies = 1;
         long frameLimit = Long.MAX_VALUE;
-        List<File> files = new ArrayList<>();
+        List<FileName> files = new ArrayList<>();
         boolean options = true;
         for (int i = 0; i < args.length; ++i) {
-            if (!options || !args[i].startsWith("--")) files.add(new File(args[i]));
+            if (!options || !args[i].startsWith("--")) files.add(raw[i]);
             else if (args[i].equals("--")) options = false;
             else if (args[i].equals("--script") && i + 1 < args.length) script = new File(args[++i]);
-            else if (args[i].equals("--save") && i + 1 < args.length) saveTo = new File(args[++i]);
+            else if (args[i].equals("--save") && i + 1 < args.length) saveTo = raw[++i];
             else if (args[i].equals("--overwrite")) overwrite = true;
             else if (args[i].equals("--copies") && i + 1 < args.length) copies = Math.max(1, Integer.parseInt(args[++i]));
             else if (args[i].equals("--frames") && i + 1 < args.length) frameLimit = Long.parseLong(args[++i]);
@@ -504,7 +552,7 @@ public final class Editor {
         }
         List<Model> models = new ArrayList<>();
         List<String> problems = new ArrayList<>();
-        for (File f : files) {
+        for (FileName f : files) {
             Model m = load(f, problems);
             if (m != null) models.add(m);
         }

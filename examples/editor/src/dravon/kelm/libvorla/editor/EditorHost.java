@@ -69,11 +69,23 @@ final class EditorHost {
     static native void homeOn(long editor, double x, double y, double z, double radius);
 
     /**
-     * Writes the edited scene, each selection's nodes under a transform of its matrix, to a
-     * temporary file beside the target renamed over it, with the old file's mode (or, in place,
-     * into the old file itself, for a file with other hard links); null on success, else why not.
+     * Writes the edited scene, each selection's nodes under a transform of its matrix, into the
+     * folder (the current one if empty) under the name, both the file system's bytes: into a
+     * staging folder beside the target, checked, then renamed over it with the old file's mode (or,
+     * for a file with other hard links and {@code overwrite}, into that file in place). Refuses to
+     * replace an opened model (device and inode pairs in {@code opened}) or any other file than the
+     * target unless {@code overwrite}. A format whose writer writes by name is written by
+     * {@code helper} (the model loader's write mode) in a process of its own. Null on success,
+     * else why not, as UTF-8 bytes.
      */
-    static native String save(long[] selections, String path, boolean inPlace);
+    static native byte[] save(long[] selections, byte[] folder, byte[] name, boolean overwrite, long[] opened,
+                              byte[] helper);
+
+    /** The device and inode of the file that a name leads to; null if none. */
+    static native long[] identity(byte[] path);
+
+    /** Makes a symbolic link at {@code link} to the file named {@code path} (made absolute); false if not. */
+    static native boolean linkModel(byte[] path, byte[] link);
 
     /**
      * Makes a save under way, and every later one, stop before it puts anything in place (its

@@ -49,7 +49,7 @@ final class HandoverFolder {
         }
     }
 
-    private static void removeTree(Path root) {
+    static void removeTree(Path root) {
         try (Stream<Path> paths = Files.walk(root)) {
             paths.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
         } catch (IOException e) {
