@@ -229,8 +229,8 @@ void* readAndHandOver(void* argument)
     {
         const std::string extension = osgDB::getFileExtension(job.model);
         std::string why = read.message();
-        if (read.status() == osgDB::ReaderWriter::ReadResult::FILE_NOT_HANDLED ||
-            why.find("Could not find plugin") != std::string::npos)
+        if (why.find("Could not find plugin") != std::string::npos ||
+            (why.empty() && read.status() == osgDB::ReaderWriter::ReadResult::FILE_NOT_HANDLED))
         {
             why = extension.empty() ? "no plugin of OpenSceneGraph reads files without an extension"
                                     : "no plugin of OpenSceneGraph reads ." + extension + " files";

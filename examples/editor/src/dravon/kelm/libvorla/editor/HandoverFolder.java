@@ -16,23 +16,29 @@ import java.util.stream.Stream;
  */
 final class HandoverFolder {
     private static Path folder;
+    private static boolean removalSet;
+    private static boolean removed;
 
     private HandoverFolder() {}
 
     static synchronized Path get() throws IOException {
+        if (removed) throw new IOException("the editor is exiting");
         if (folder == null) {
             removeLeftovers();
+            // The removal is set before the folder is made: an exit between the two leaves nothing.
+            if (!removalSet) Runtime.getRuntime().addShutdownHook(new Thread(HandoverFolder::remove, "handover folder removal"));
+            removalSet = true;
             folder = Files.createTempDirectory("vorla-editor." + ProcessHandle.current().pid() + ".",
                                                PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rwx------")));
-            Runtime.getRuntime().addShutdownHook(new Thread(HandoverFolder::remove, "handover folder removal"));
         }
         return folder;
     }
 
-    /** Removes this process's folder, if it made one. */
+    /** Removes this process's folder, if it made one, for good: none is made after. */
     static synchronized void remove() {
         if (folder != null) removeTree(folder);
         folder = null;
+        removed = true;
     }
 
     private static void removeLeftovers() {

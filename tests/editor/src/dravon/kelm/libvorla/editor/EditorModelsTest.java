@@ -89,15 +89,13 @@ class EditorModelsTest {
 
     /**
      * What a save replaces keeps what it was: the file's mode; a symbolic link stays a link, the
-     * file it names gets the save; a link to nothing is refused; a folder that a killed save of
-     * an editor with this process id left is not in the way.
+     * file it names gets the save; a link to nothing is refused.
      */
     @Test
     void aSaveKeepsTheModeAndTheLinksOfWhatItReplaces(@TempDir Path dir) throws IOException {
         editing(new File(MODELS, "OBJ/box.obj"), e -> {
             Path privateFile = Files.write(dir.resolve("private.osgt"), "old".getBytes());
             Files.setPosixFilePermissions(privateFile, PosixFilePermissions.fromString("rw-------"));
-            Files.createDirectory(dir.resolve(".private.osgt.saving." + ProcessHandle.current().pid()));
             assertNull(e.save(privateFile.toFile()));
             assertEquals("rw-------", PosixFilePermissions.toString(Files.getPosixFilePermissions(privateFile)));
             assertTrue(Files.readString(privateFile).startsWith("#Ascii Scene"), "the save is there");
@@ -299,7 +297,8 @@ class EditorModelsTest {
         Process p = new ProcessBuilder(command).redirectErrorStream(true).start();
         String said = new String(p.getInputStream().readAllBytes());
         assertEquals(2, p.waitFor(), said);
-        assertTrue(said.contains("cannot open " + box + ": the reader gave up"), said);
+        assertTrue(said.contains("cannot open " + box + ": the reader ended with status 3 before it had read the file "
+                                 + "(its last words: the reader gave up)"), said);
     }
 
     /**
@@ -330,26 +329,28 @@ class EditorModelsTest {
     }
 
     /**
-     * A loader stuck in a reader (on a FIFO that nobody writes) dies with an editor killed
-     * outright; the private folder it left is removed by the next editor, which leaves nothing in
-     * the temporary folder.
+     * A loader stuck in a reader (a scene that names a FIFO, which nobody writes, to be read with
+     * it) dies with an editor killed outright; the private folder it left is removed by the next
+     * editor, which leaves nothing in the temporary folder.
      */
     @Test
     void aStuckLoaderDiesWithTheEditorAndTheNextEditorLeavesNothing(@TempDir Path dir) throws Exception {
         Path tmp = Files.createDirectory(dir.resolve("tmp"));
-        Path fifo = dir.resolve("stuck.obj");
-        assertEquals(0, new ProcessBuilder("mkfifo", fifo.toString()).start().waitFor());
+        assertEquals(0, new ProcessBuilder("mkfifo", dir.resolve("stuck.osgt").toString()).start().waitFor());
+        Path scene = Files.writeString(dir.resolve("scene.osgt"), EditorFilesTest.HEADER + "osg::ProxyNode {\n"
+            + "  UniqueID 1\n  FileNames 1 {\n    \"stuck.osgt\"\n  }\n  Children 0\n}\n");
         Path pid = dir.resolve("loader.pid");
         Path stuck = Files.writeString(dir.resolve("stuck-loader"), "#!/bin/sh\necho $$ > '" + pid + "'\n" +
-            "exec '" + System.getProperty("vorla.editor.loader") + "' '" + fifo + "' \"$2\"\n");
+            "exec '" + System.getProperty("vorla.editor.loader") + "' \"$1\" \"$2\" \"$3\"\n");
         Files.setPosixFilePermissions(stuck, PosixFilePermissions.fromString("rwx------"));
         String box = new File(MODELS, "OBJ/box.obj").getPath();
 
         Process editor = new ProcessBuilder(inTemporaryFolder(tmp, stuck, editorCommand(dir.resolve("steps"),
-                dir.resolve("saved.osgt"), box))).redirectErrorStream(true).redirectOutput(dir.resolve("said").toFile()).start();
+                dir.resolve("saved.osgt"), scene.toString(), box))).redirectErrorStream(true).redirectOutput(dir.resolve("said").toFile()).start();
         while (editor.isAlive() && (!Files.exists(pid) || Files.readString(pid).isBlank())) Thread.sleep(20);
         long loader = Long.parseLong(Files.readString(pid).trim());
         Thread.sleep(500);  // into the reader, past its check of the editor
+        assertTrue(alive(loader), "the loader is stuck in the reader: " + Files.readString(dir.resolve("said")));
         editor.destroyForcibly().waitFor();
         long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(10);
         while (alive(loader) && System.nanoTime() < deadline) Thread.sleep(20);
@@ -504,7 +505,7 @@ class EditorModelsTest {
                         .redirectErrorStream(true).redirectOutput(dir.resolve("said").toFile()).start();
         boolean writing = false;
         while (p.isAlive() && !writing) {
-            writing = Arrays.stream(dir.toFile().list()).anyMatch(n -> n.startsWith(".scene.osgt.saving."));
+            writing = Arrays.stream(dir.toFile().list()).anyMatch(n -> n.startsWith(".vorla-save."));
         }
         assertTrue(writing, "the save was seen under way: " + Files.readString(dir.resolve("said")));
         assertEquals(0, new ProcessBuilder("kill", "-s", signal, Long.toString(p.pid())).start().waitFor());

@@ -1,0 +1,364 @@
+package dravon.kelm.libvorla.editor;
+
+import static dravon.kelm.libvorla.editor.EditorModelsTest.MODELS;
+import static dravon.kelm.libvorla.editor.EditorModelsTest.editing;
+import static dravon.kelm.libvorla.editor.EditorModelsTest.editorCommand;
+import static org.junit.jupiter.api.Assertions.assertAll;
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNotNull;
+import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assumptions.assumeTrue;
+
+import java.io.File;
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.attribute.PosixFilePermissions;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+import java.util.stream.Stream;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.function.Executable;
+import org.junit.jupiter.api.io.TempDir;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.CsvSource;
+import org.junit.jupiter.params.provider.MethodSource;
+
+/**
+ * What the editor reads and writes, against the file system as it is: every name it allows, every
+ * format it writes, the files beside a target, a failure among the renames, and the loader's
+ * verdicts on models it must refuse. (The full disk, reused process ids and signals are
+ * EditorProcessesTest's.)
+ */
+class EditorFilesTest {
+    @BeforeAll
+    static void headless() {
+        System.setProperty("java.awt.headless", "true");
+    }
+
+    static String box() {
+        File box = new File(MODELS, "OBJ/box.obj");
+        assumeTrue(box.isFile(), "assimp-testmodels holds OBJ/box.obj");
+        return box.getPath();
+    }
+
+    // Names.
+
+    @ParameterizedTest
+    @CsvSource(delimiter = '|', value = {
+        "/m.osgt    | /   | m.osgt",
+        "my\\m.osgt | ''  | my\\m.osgt",
+        "a/b/c.osgt | a/b | c.osgt",
+        "dir/       | dir | ''"})
+    void aNameSplitsAtItsLastSlashOnly(String path, String folder, String name) {
+        FileName n = FileName.of(path);
+        assertEquals(folder, new String(n.folder(), StandardCharsets.UTF_8));
+        assertEquals(name, new String(n.name(), StandardCharsets.UTF_8));
+    }
+
+    @Test
+    void textIsShownWithWhatIsNoUtf8AndControlCharactersEscaped() {
+        byte[] said = {'r', 'e', 'd', ' ', 0x1b, '[', '3', '1', 'm', (byte) 0xff, (byte) 0xfe, ' ',
+                       (byte) 0xf0, (byte) 0x9f, (byte) 0x98, (byte) 0x80, '\t'};
+        assertEquals("red \\x1b[31m\\xff\\xfe \uD83D\uDE00\\x09", FileName.printable(said));
+    }
+
+    static byte[] bytes(String s) {
+        return s.getBytes(StandardCharsets.UTF_8);
+    }
+
+    static byte[] joined(byte[]... parts) {
+        java.io.ByteArrayOutputStream all = new java.io.ByteArrayOutputStream();
+        for (byte[] p : parts) all.writeBytes(p);
+        return all.toByteArray();
+    }
+
+    static Stream<Arguments> names() {
+        byte[] emoji = bytes("\uD83D\uDE00");
+        return Stream.of(
+            // osgDB takes \ for a folder: saved beside the opened my/m.osgt, not over it.
+            Arguments.of("C.UTF-8", bytes("my/m.osgt"), bytes("my\\m.osgt")),
+            Arguments.of("C.UTF-8", joined(bytes("bad"), new byte[] {(byte) 0xff}, bytes(".obj")),
+                         joined(bytes("out"), new byte[] {(byte) 0xfe}, bytes(".osgt"))),
+            Arguments.of("C", joined(emoji, bytes(".obj")), joined(emoji, bytes("2.osgt"))),
+            Arguments.of("C.UTF-8", bytes("box.obj"), joined(emoji, bytes(".osgt"))),
+            Arguments.of("C.UTF-8", bytes("box.obj"), bytes("a".repeat(240) + ".osgt")));
+    }
+
+    /** A word of the shell for any bytes. */
+    static String shellWord(byte[] b) {
+        StringBuilder w = new StringBuilder("$'");
+        for (byte c : b) w.append(String.format("\\x%02x", c & 0xff));
+        return w.append('\'').toString();
+    }
+
+    static String shellWord(String s) {
+        return "'" + s.replace("'", "'\\''") + "'";
+    }
+
+    /**
+     * A model under a name the file system allows and Java's strings may not carry opens, and a
+     * save under such a name is written under exactly those bytes, whatever the locale.
+     */
+    @ParameterizedTest
+    @MethodSource("names")
+    void everyNameTheFileSystemAllowsOpensAndSaves(String locale, byte[] model, byte[] save, @TempDir Path dir)
+            throws Exception {
+        Files.createDirectory(dir.resolve("my"));
+        Path opened = Files.writeString(dir.resolve("my/m.osgt"), triangleScene(2));
+        byte[] before = Files.readAllBytes(opened);
+        StringBuilder script = new StringBuilder("cd " + shellWord(dir.toString()) + " && { [ -e " + shellWord(model)
+            + " ] || cp " + shellWord(box()) + " " + shellWord(model) + "; } && exec");
+        for (String word : editorCommand(dir.resolve("steps"), Path.of("SAVE"), "MODEL")) {
+            script.append(' ').append(word.equals("SAVE") ? shellWord(save) : word.equals("MODEL") ? shellWord(model)
+                                                                                                    : shellWord(word));
+        }
+        ProcessBuilder builder = new ProcessBuilder("bash", "-c", script.toString()).redirectErrorStream(true);
+        builder.environment().put("LC_ALL", locale);
+        Process p = builder.start();
+        String said = new String(p.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
+        assertEquals(0, p.waitFor(), said);
+        byte[] saved = joined(bytes(dir.toString()), new byte[] {'/'}, save);
+        assertNotNull(EditorHost.identity(saved), "saved under those very bytes: " + said);
+        assertArrayEquals(before, Files.readAllBytes(opened), "the opened my/m.osgt is as it was");
+        assertFalse(Files.exists(dir.resolve("my/m.osgt.osgt")));
+    }
+
+    // What the loader refuses, and why.
+
+    static final String HEADER = "#Ascii Scene\n#Version 161\n#Generator OpenSceneGraph 3.6.5\n\n";
+
+    /** An .osgt scene of one triangle whose third index is that. */
+    static String triangleScene(int third) {
+        return HEADER + triangleGeode(third);
+    }
+
+    static String triangleGeode(int third) {
+        return "osg::Geode {\n  UniqueID 2\n  Drawables 1 {\n    osg::Geometry {\n      UniqueID 3\n"
+            + "      PrimitiveSetList 1 {\n        osg::DrawElementsUShort {\n          UniqueID 4\n"
+            + "          Mode TRIANGLES\n          vector 3 {\n            0 1 " + third + "\n          }\n        }\n"
+            + "      }\n      VertexArray TRUE {\n        osg::Vec3Array {\n          UniqueID 5\n"
+            + "          Binding BIND_PER_VERTEX\n          vector 3 {\n            0 0 0\n            1 0 0\n"
+            + "            0 0 1\n          }\n        }\n      }\n    }\n  }\n}\n";
+    }
+
+    /** The triangle under that many nested groups. */
+    static String deepScene(int depth) {
+        StringBuilder s = new StringBuilder(HEADER);
+        for (int i = 0; i < depth; ++i) s.append("osg::Group {\n  UniqueID ").append(i + 10).append("\n  Children 1 {\n");
+        s.append(triangleGeode(2));
+        for (int i = 0; i < depth; ++i) s.append("  }\n}\n");
+        return s.toString();
+    }
+
+    static List<Arguments> refusedModels() throws IOException {
+        Path dir = Files.createTempDirectory("vorla-editor-refused");
+        dir.toFile().deleteOnExit();
+        Path fifo = dir.resolve("fifo.obj");
+        try {
+            if (new ProcessBuilder("mkfifo", fifo.toString()).start().waitFor() != 0) throw new IOException("mkfifo");
+        } catch (InterruptedException e) {
+            throw new IOException(e);
+        }
+        Path loop = Files.createSymbolicLink(dir.resolve("loop.obj"), Path.of("loop2.obj"));
+        Path loop2 = Files.createSymbolicLink(dir.resolve("loop2.obj"), Path.of("loop.obj"));
+        Path text = Files.writeString(dir.resolve("text.stl"), "hello, this is no model\n");
+        byte[] ac = Files.readAllBytes(new File(MODELS, "AC/Wuson.ac").toPath());
+        Path half = Files.write(dir.resolve("half.ac"), Arrays.copyOf(ac, ac.length / 2));
+        Path badIndex = Files.writeString(dir.resolve("bad-index.osgt"), triangleScene(99));
+        Path tooDeep = Files.writeString(dir.resolve("too-deep.osgt"), deepScene(10050));
+        for (Path p : List.of(fifo, loop, loop2, text, half, badIndex, tooDeep)) p.toFile().deleteOnExit();
+        return List.of(
+            Arguments.of(fifo.toString(), "is not a regular file (a FIFO, a device or a socket)"),
+            Arguments.of("/dev/zero", "is not a regular file (a FIFO, a device or a socket)"),
+            Arguments.of(loop.toString(), "a loop of symbolic links"),
+            Arguments.of("/proc/self/maps", "no plugin of OpenSceneGraph reads files without an extension"),
+            Arguments.of(text.toString(), "OpenSceneGraph could not read it"),
+            Arguments.of(half.toString(), "nothing to draw: osgDB ac3d reader: expected SURF line while reading object \"Mesh\"!"),
+            Arguments.of(badIndex.toString(), "its geometry #1 has an index 99 past its 3 vertices"),
+            Arguments.of(tooDeep.toString(), "nested more than 10000 deep, deeper than the editor takes"));
+    }
+
+    @ParameterizedTest
+    @MethodSource("refusedModels")
+    void whatTheEditorCannotHoldIsRefusedWithTheReason(String path, String reason) {
+        List<String> problems = new ArrayList<>();
+        assertNull(Editor.load(new File(path), problems));
+        assertEquals(List.of(path + ": " + reason), problems);
+    }
+
+    /**
+     * A reader's process that gives no verdict is named by how it ended, and its last words are
+     * shown printable, whatever bytes they were.
+     */
+    @ParameterizedTest
+    @CsvSource(delimiter = '|', quoteCharacter = '"', value = {
+        "printf 'Reading file x\\n'; exit 1 | the reader ended with status 1 before it had read the file (its last words: Reading file x)",
+        "printf 'warning\\n\\033[31mred\\377\\376\\n'; exit 3 | the reader ended with status 3 before it had read the file (its last words: \\x1b[31mred\\xff\\xfe)",
+        "kill -TERM $$ | the reader was ended by SIGTERM before it had read the file",
+        "kill -SEGV $$ | OpenSceneGraph's reader crashed on it (SIGSEGV): corrupt or truncated?"})
+    void aReaderThatGivesNoVerdictIsNamedByHowItEnded(String body, String reason, @TempDir Path dir) throws Exception {
+        Path loader = Files.writeString(dir.resolve("loader"), "#!/bin/bash\n" + body + "\n");
+        Files.setPosixFilePermissions(loader, PosixFilePermissions.fromString("rwx------"));
+        String real = System.getProperty("vorla.editor.loader");
+        System.setProperty("vorla.editor.loader", loader.toString());
+        try {
+            List<String> problems = new ArrayList<>();
+            assertNull(Editor.load(new File(box()), problems));
+            assertEquals(List.of(box() + ": " + reason), problems);
+        } finally {
+            System.setProperty("vorla.editor.loader", real);
+        }
+    }
+
+    /**
+     * A model nested 2,500 deep, which the loader reads and accepts, is edited and saved by the
+     * editor too (it ended on Java's main thread's stack with exit 139).
+     */
+    @Test
+    void aDeepModelTheLoaderAcceptsIsEditedAndSaved(@TempDir Path dir) throws Exception {
+        Path deep = Files.writeString(dir.resolve("deep.osgt"), deepScene(2500));
+        Path saved = dir.resolve("saved.osgb");
+        Process p = new ProcessBuilder(editorCommand(dir.resolve("steps"), saved, deep.toString()))
+                        .redirectErrorStream(true).start();
+        String said = new String(p.getInputStream().readAllBytes());
+        assertEquals(0, p.waitFor(), said);
+        // Read back on a stack like the editor's: on this thread's 1 MiB, OpenSceneGraph's reader overflows it.
+        long[] back = new long[1];
+        Thread reader = new Thread(null, () -> {
+            back[0] = EditorHost.readModel(saved.toString());
+            if (back[0] != 0) EditorHost.unref(back[0]);
+        }, "deep reader", Editor.STACK);
+        reader.start();
+        reader.join();
+        assertTrue(back[0] != 0, said);
+    }
+
+    // Formats.
+
+    /** A format the editor writes, whether the spider saves whole in it, and the start of the reason when not. */
+    record Format(String extension, String refusal) {}
+
+    static final List<Format> FORMATS = List.of(
+        new Format("osgt", null), new Format("osgb", null), new Format("osgx", null), new Format("osg", null),
+        new Format("osgs", null), new Format("ive", null), new Format("dot", null), new Format("dxf", null),
+        new Format("flt", null), new Format("pov", null), new Format("obj", null), new Format("stl", null),
+        new Format("3ds", null), new Format("ac", null), new Format("osgjs", null), new Format("osgt.gz", null),
+        new Format("osgb.gz", null),
+        new Format("iv", "OpenSceneGraph's .iv writer kept 0 of the scene's 1312 triangles"),
+        new Format("wrl", "OpenSceneGraph's .wrl writer kept 0 of the scene's 1312 triangles"),
+        new Format("3dc", "OpenSceneGraph's .3dc writer kept 0 of the scene's 1312 triangles"),
+        new Format("obj.gz", "OpenSceneGraph compresses only its own formats"));
+
+    /**
+     * On a roomy disk, every format the editor writes either holds the whole scene (its writer's
+     * output read back draws every triangle) or is refused with the reason, and nothing is left.
+     */
+    @Test
+    void everyFormatSavesWholeOrIsRefused(@TempDir Path dir) throws IOException {
+        File spider = new File(MODELS, "OBJ/spider.obj");
+        editing(spider, e -> {
+            List<Executable> checks = new ArrayList<>();
+            for (Format f : FORMATS) {
+                Path folder = Files.createDirectory(dir.resolve(f.extension()));
+                Path target = folder.resolve("scene." + f.extension());
+                String why = e.save(target.toFile());
+                List<String> left = Arrays.stream(folder.toFile().list()).sorted().toList();
+                checks.add(() -> {
+                    if (f.refusal() == null) {
+                        assertNull(why, f.extension());
+                        assertTrue(Files.size(target) > 0, f.extension());
+                        assertFalse(left.stream().anyMatch(n -> n.startsWith(".")), f + ": " + left);
+                    } else {
+                        assertNotNull(why, f.extension());
+                        assertTrue(why.startsWith(target + ": " + f.refusal()), why);
+                        assertEquals(List.of(), left, f.extension());
+                    }
+                });
+            }
+            assertAll(checks);
+        });
+    }
+
+    /**
+     * Sessions in a user and mount namespace of their own; skips where such a namespace cannot be
+     * made or mount. {@code script} runs with the folder as "$0" and the editor's command as "$@".
+     */
+    static String inOwnMounts(Path dir, Path folder, String script, List<String> editor) throws Exception {
+        Process probe = new ProcessBuilder("unshare", "--map-root-user", "--mount", "sh", "-c",
+                                           "mount -t tmpfs probe \"$0\"", folder.toString())
+                            .redirectErrorStream(true).start();
+        String refused = new String(probe.getInputStream().readAllBytes());
+        assumeTrue(probe.waitFor() == 0, "a user and mount namespace of our own can mount here: " + refused);
+        List<String> command = new ArrayList<>(List.of("unshare", "--map-root-user", "--mount", "bash", "-c", script,
+                                                       folder.toString()));
+        command.addAll(editor);
+        Process p = new ProcessBuilder(command).redirectErrorStream(true).start();
+        String said = new String(p.getInputStream().readAllBytes());
+        assertEquals(0, p.waitFor(), said);
+        return said;
+    }
+
+    // The files beside a target.
+
+    /**
+     * A save never replaces a file it was not asked to write: another model's .mtl, the opened
+     * model's texture (the .3ds writer writes the textures beside its file); a file the editor's
+     * own earlier save wrote it may; with --overwrite any.
+     */
+    @Test
+    void aSaveReplacesNoFileBesideItUnasked(@TempDir Path dir) throws IOException {
+        for (String name : List.of("spider.obj", "spider.mtl", "SpiderTex.jpg", "drkwood2.jpg", "engineflare1.jpg",
+                                   "wal67ar_small.jpg", "wal69ar_small.jpg")) {
+            Path from = new File(MODELS, "OBJ/" + name).toPath();
+            assumeTrue(Files.isRegularFile(from), "assimp-testmodels holds OBJ/" + name);
+            Files.copy(from, dir.resolve(name));
+        }
+        Path otherMtl = Files.writeString(dir.resolve("other.mtl"), "newmtl another model's\n");
+        byte[] texture = Files.readAllBytes(dir.resolve("drkwood2.jpg"));
+        editing(dir.resolve("spider.obj").toFile(), e -> {
+            String why = e.save(dir.resolve("other.obj").toFile());
+            assertEquals(dir.resolve("other.obj") + ": would replace " + dir.resolve("other.mtl")
+                         + ", which it was not asked to write (use --overwrite)", why);
+            why = e.save(dir.resolve("spider.3ds").toFile());
+            assertNotNull(why);
+            assertTrue(why.contains("would replace " + dir.resolve("drkwood2.jpg")), why);
+            assertEquals("newmtl another model's\n", Files.readString(otherMtl));
+            assertArrayEquals(texture, Files.readAllBytes(dir.resolve("drkwood2.jpg")));
+            assertFalse(Files.exists(dir.resolve("other.obj")) || Files.exists(dir.resolve("spider.3ds")));
+
+            assertNull(e.save(dir.resolve("mine.obj").toFile()));
+            assertNull(e.save(dir.resolve("mine.obj").toFile()), "its own .mtl, which it wrote");
+            e.overwrite = true;
+            assertNull(e.save(dir.resolve("other.obj").toFile()));
+        });
+        assertTrue(Files.readString(otherMtl).contains("newmtl"), "with --overwrite, replaced");
+        assertFalse(Arrays.stream(dir.toFile().list()).anyMatch(n -> n.startsWith(".")), "no staging left");
+    }
+
+    /**
+     * A save whose last rename fails (the target is a mount point) puts back the file it had
+     * already replaced: the old .obj and its old .mtl, both as they were.
+     */
+    @Test
+    void aFailureAmongTheRenamesPutsEveryOldFileBack(@TempDir Path dir) throws Exception {
+        Path folder = Files.createDirectory(dir.resolve("pair"));
+        List<String> editor = new ArrayList<>(editorCommand(dir.resolve("steps"), folder.resolve("saved.obj"), box()));
+        editor.add(editor.indexOf("--save"), "--overwrite");
+        String said = inOwnMounts(dir, folder,
+            "cd \"$0\" && printf 'old obj' > src && : > saved.obj && printf 'old mtl' > saved.mtl"
+            + " && mount --bind src saved.obj || exit 9\n"
+            + "\"$@\"; printf '<status=%s obj=%s mtl=%s>' $? \"$(cat saved.obj)\" \"$(cat saved.mtl)\"; ls -A | tr '\\n' ' '\n",
+            editor);
+        assertTrue(said.contains("not saved: " + folder.resolve("saved.obj") + ": could not put saved.obj in place"), said);
+        assertTrue(said.endsWith("<status=1 obj=old obj mtl=old mtl>saved.mtl saved.obj src "), said);
+    }
+
+}
