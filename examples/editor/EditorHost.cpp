@@ -281,15 +281,16 @@ extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_re
 
 extern "C" JNIEXPORT jboolean JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_writeFrame(JNIEnv* env, jclass,
                                                                                           jlong editor,
-                                                                                          jstring path)
+                                                                                          jbyteArray path)
 {
     return jnivorla::guarded(env, [&]() -> jboolean {
         Editor* e = editorOf(editor);
         e->capture->wanted = true;
         e->viewer->frame();
-        return e->capture->image && osgDB::writeImageFile(*e->capture->image, jnivorla::toStdString(env, path))
-                   ? JNI_TRUE
-                   : JNI_FALSE;
+        // The name as the file system's bytes, as Java made its folder.
+        std::string name(static_cast<std::size_t>(env->GetArrayLength(path)), '\0');
+        env->GetByteArrayRegion(path, 0, static_cast<jsize>(name.size()), reinterpret_cast<jbyte*>(&name[0]));
+        return e->capture->image && osgDB::writeImageFile(*e->capture->image, name) ? JNI_TRUE : JNI_FALSE;
     });
 }
 

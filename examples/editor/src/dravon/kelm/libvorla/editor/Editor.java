@@ -437,7 +437,7 @@ public final class Editor {
         String slug = caption.replaceAll("[^A-Za-z0-9]+", "-").toLowerCase();
         File picture = new File(dir, String.format("%02d-%s.png", steps.size() + 1,
                                                    slug.substring(0, Math.min(slug.length(), 80))));
-        if (!EditorHost.writeFrame(editor, picture.getPath())) throw new IllegalStateException("could not write " + picture);
+        if (!EditorHost.writeFrame(editor, FileName.of(picture).bytes())) throw new IllegalStateException("could not write " + picture);
         Step step = new Step(caption, picture);
         steps.add(step);
         afterStep.accept(step);

@@ -38,8 +38,8 @@ final class EditorHost {
 
     static native void resize(long editor, int width, int height);
 
-    /** Draws a frame and writes it to a PNG. */
-    static native boolean writeFrame(long editor, String path);
+    /** Draws a frame and writes it to a PNG, its name the file system's bytes. */
+    static native boolean writeFrame(long editor, byte[] path);
 
     /** The window pixel (x, y from the top) of a world point. */
     static native double[] windowPoint(long editor, double x, double y, double z);

@@ -198,12 +198,12 @@ class EditorScriptTest {
             File before = frames.resolve("before.png").toFile();
             File after = frames.resolve("after.png").toFile();
             e.frame();
-            assertTrue(EditorHost.writeFrame(e.editor, before.getPath()));
+            assertTrue(EditorHost.writeFrame(e.editor, FileName.of(before).bytes()));
             EditorHost.resize(e.editor, 1, 1);
             e.frame();
             for (int key : new int[] {'q', 'Z', '9', 0xFF50, ' '}) e.press(key);  // none of them a key of the editor's
             EditorHost.resize(e.editor, 800, 600);
-            assertTrue(EditorHost.writeFrame(e.editor, after.getPath()));
+            assertTrue(EditorHost.writeFrame(e.editor, FileName.of(after).bytes()));
             assertArrayEquals(panel(ImageIO.read(before)), panel(ImageIO.read(after)));
             assertEquals("TranslateAxisDragger", e.draggerType);
             assertTrue(e.active);
