@@ -17,6 +17,7 @@
 #include <libvorlacore/CameraHUD>
 #include <libvorlamanipulator/Manipulator>
 
+#include <osg/AnimationPath>
 #include <osg/Geode>
 #include <osg/Geometry>
 #include <osg/ShapeDrawable>
@@ -538,7 +539,8 @@ extern "C" JNIEXPORT jlongArray JNICALL Java_dravon_kelm_libvorla_editor_EditorH
 }
 
 // What a saved or read model holds, for the tests: geometries, drawables,
-// vertices, draggers, cameras and drawables that an animation reshapes.
+// vertices, draggers, cameras, and drawables that an animation reshapes and
+// nodes that an animation path moves.
 // (Manipulators and managers report osg::Group's class and are written as
 // plain groups; their draggers are what would give them away.)
 extern "C" JNIEXPORT jintArray JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_census(JNIEnv* env, jclass,
@@ -551,6 +553,8 @@ extern "C" JNIEXPORT jintArray JNICALL Java_dravon_kelm_libvorla_editor_EditorHo
             void apply(osg::Node& n) override
             {
                 if (std::string(n.className()).find("Dragger") != std::string::npos) ++editorNodes;
+                // A transform an animation path moves (a LightWave scene's) counts as animated too.
+                if (dynamic_cast<osg::AnimationPathCallback*>(n.getUpdateCallback())) ++animated;
                 traverse(n);
             }
             void apply(osg::Camera& c) override

@@ -11,6 +11,7 @@
 // what the model names beside it is found. The verdict file gets, once the
 // loader is done, "ok" or "refused" and a line with the reason; exit 0 or 3.
 
+#include "ReaderBox.h"
 #include "SafeWrite.h"
 
 #include <osg/Geometry>
@@ -29,8 +30,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <limits.h>
@@ -208,10 +211,28 @@ class FromModelFolder : public osg::NodeVisitor
         const std::string _from, _to;
 };
 
+// Writes the model as .osgb into the handover, which the box lets the
+// loader write since it opened it before.
+bool handOver(const osg::Node& model, int out)
+{
+    osgDB::ReaderWriter* osgb = osgDB::Registry::instance()->getReaderWriterForExtension("osgb");
+    std::ostringstream bytes;
+    if (!osgb || !osgb->writeNode(model, bytes).success()) return false;
+    const std::string all = bytes.str();
+    for (std::size_t done = 0; done < all.size();)
+    {
+        const ssize_t n = write(out, all.data() + done, all.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return close(out) == 0;
+}
+
 struct Job
 {
     const char* model;
-    const char* out;
+    int out;  // the handover, opened before the box closed
     std::string verdict;  // "" when the model was handed over
     osg::ref_ptr<LastWarning> warnings;
 };
@@ -253,7 +274,7 @@ void* readAndHandOver(void* argument)
     read.getNode()->accept(holdable);
     if (!holdable.why.empty()) job.verdict = holdable.why;
     else if (holdable.drawing == 0 && holdable.lights == 0) job.verdict = withWarning("nothing to draw", job.warnings->last);
-    else if (!osgDB::writeNodeFile(*read.getNode(), job.out)) job.verdict = "could not hand the model over";
+    else if (!handOver(*read.getNode(), job.out)) job.verdict = "could not hand the model over";
     return nullptr;
 }
 
@@ -346,11 +367,23 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write the verdict %s: %s\n", argv[3], std::strerror(errno));
         return 2;
     }
-    Job job{argv[1], argv[2], unreadable(argv[1]), new LastWarning};
+    const int out = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0)
+    {
+        std::fprintf(stderr, "cannot write the handover %s: %s\n", argv[2], std::strerror(errno));
+        return 2;
+    }
+    Job job{argv[1], out, unreadable(argv[1]), new LastWarning};
+    std::vector<std::string> unconfined;
     if (job.verdict.empty())
     {
         enterModelFolder(argv[1]);
         osg::setNotifyHandler(job.warnings.get());
+        // The plugins that read and write OpenSceneGraph's own format are
+        // found before the box closes (finding them reads the plugin folder,
+        // which the box allows too; this only saves the work later).
+        osgDB::Registry::instance()->getReaderWriterForExtension("osgb");
+        unconfined = vorlaeditor::confineReader(verdict, vorlaeditor::readerLimits());
         // Read on a stack as large as the editor's thread has.
         pthread_attr_t attributes;
         pthread_attr_init(&attributes);
@@ -360,7 +393,8 @@ int main(int argc, char** argv)
         else pthread_join(reader, nullptr);
         pthread_attr_destroy(&attributes);
     }
-    const std::string said = job.verdict.empty() ? "ok\n" : "refused\n" + job.verdict + "\n";
+    std::string said = job.verdict.empty() ? "ok\n" : "refused\n" + job.verdict + "\n";
+    for (const std::string& missing : unconfined) said += "unconfined " + missing + "\n";
     const bool told = write(verdict, said.data(), said.size()) == static_cast<ssize_t>(said.size()) && close(verdict) == 0;
     if (!told) return 2;
     return job.verdict.empty() ? 0 : 3;

@@ -153,7 +153,7 @@ public final class Editor {
                     .redirectErrorStream(true);
             // The loader dies with us, and does nothing if we are gone before it starts.
             builder.environment().put("VORLA_EDITOR_PID", Long.toString(ProcessHandle.current().pid()));
-            Process p = builder.start();
+            Process p = HandoverFolder.start(builder);  // which the folder's removal ends first
             // What the reader says is read as it comes (a reader that warns more than a pipe
             // holds would otherwise wait for us while we wait for it), and only its end is kept,
             // however much it says.
@@ -176,6 +176,7 @@ public final class Editor {
         } catch (Exception e) {
             return refuse(problems, name, "could not wait for the model loader: " + e);
         } finally {
+            HandoverFolder.done();
             if (work != null) HandoverFolder.removeTree(work);
         }
     }
@@ -186,11 +187,20 @@ public final class Editor {
      */
     static String verdict(int status, Path verdict, String lastWords) throws IOException {
         byte[] said = Files.exists(verdict) ? Files.readAllBytes(verdict) : new byte[0];
-        String text = new String(said, StandardCharsets.ISO_8859_1);
-        if (status == 0 && text.equals("ok\n")) return null;
-        if (status == 3 && text.startsWith("refused\n")) {
-            return FileName.printable(Arrays.copyOfRange(said, "refused\n".length(), Math.max("refused\n".length(), said.length - 1)));
+        // "ok", "refused" or "stopped" and the reason, then a line for each confinement missing.
+        List<String> lines = new ArrayList<>();
+        for (int start = 0, i = 0; i <= said.length; ++i) {
+            if (i == said.length || said[i] == '\n') {
+                lines.add(FileName.printable(Arrays.copyOfRange(said, start, i)));
+                start = i + 1;
+            }
         }
+        for (String line : lines) {
+            if (line.startsWith("unconfined ")) unconfined(line.substring("unconfined ".length()));
+        }
+        String first = lines.get(0), reason = lines.size() > 1 ? lines.get(1) : "";
+        if (status == 0 && first.equals("ok")) return null;
+        if ((status == 3 && first.equals("refused")) || (status == 5 && first.equals("stopped"))) return reason;
         String words = lastWords.isEmpty() ? "" : " (its last words: " + lastWords + ")";
         if (status > 128) {  // ended by a signal: 128 + its number
             int signal = status - 128;
@@ -200,6 +210,13 @@ public final class Editor {
             return "the reader was ended by " + signalName(signal) + " before it had read the file" + words;
         }
         return "the reader ended with status " + status + " before it had read the file" + words;
+    }
+
+    private static final java.util.Set<String> SAID_UNCONFINED = new java.util.HashSet<>();
+
+    /** Says once in a session which confinement the model reader runs without. */
+    static synchronized void unconfined(String what) {
+        if (SAID_UNCONFINED.add(what)) System.err.println("note: the model reader runs without " + what);
     }
 
     /** The signals of a process's own fault: SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS. */

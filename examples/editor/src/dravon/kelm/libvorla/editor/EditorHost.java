@@ -96,7 +96,7 @@ final class EditorHost {
     /** The selection of each manipulator that the manager edits now, one reference each. */
     static native long[] editedSelections(long manager);
 
-    /** For the tests: geometries, drawables, vertices, nodes of the editor's kinds, cameras, animated drawables. */
+    /** For the tests: geometries, drawables, vertices, nodes of the editor's kinds, cameras, animated drawables and nodes. */
     static native int[] census(long node);
 
     /** For the tests: every geometry's own vertex coordinates in traversal order, x, y, z each. */

@@ -34,8 +34,34 @@ final class HandoverFolder {
         return folder;
     }
 
-    /** Removes this process's folder, if it made one, for good: none is made after. */
+    /** The loader writing into the folder now, if any: the removal ends it first. */
+    private static Process writer;
+
+    /** Starts the loader that writes into the folder; none once the folder is removed. */
+    static synchronized Process start(ProcessBuilder loader) throws IOException {
+        if (removed) throw new IOException("the editor is exiting");
+        writer = loader.start();
+        return writer;
+    }
+
+    /** The loader has ended. */
+    static synchronized void done() {
+        writer = null;
+    }
+
+    /**
+     * Removes this process's folder, if it made one, for good: none is made after. A loader still
+     * writing into it is ended first, so that nothing it writes keeps the folder.
+     */
     static synchronized void remove() {
+        if (writer != null) {
+            writer.destroyForcibly();
+            try {
+                writer.waitFor(2, java.util.concurrent.TimeUnit.SECONDS);
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+            }
+        }
         if (folder != null) removeTree(folder);
         folder = null;
         removed = true;

@@ -219,6 +219,55 @@ class EditorFilesTest {
         }
     }
 
+    // The box the loader reads in.
+
+    /** A scene whose ProxyNode names that file, to be read with it. */
+    static String proxyScene(String named) {
+        return HEADER + "osg::ProxyNode {\n  UniqueID 1\n  FileNames 1 {\n    \"" + named + "\"\n  }\n  Children 0\n}\n";
+    }
+
+    /** A .tgz holding a one-triangle scene. */
+    static void tgz(Path file) throws Exception {
+        Path inside = Files.createTempDirectory("vorla-tgz");
+        Files.writeString(inside.resolve("part.osgt"), triangleScene(2));
+        Process tar = new ProcessBuilder("tar", "czf", file.toString(), "-C", inside.toString(), "part.osgt")
+                          .redirectErrorStream(true).start();
+        assertEquals(0, tar.waitFor(), new String(tar.getInputStream().readAllBytes()));
+    }
+
+    /**
+     * What a model has OpenSceneGraph's own readers do, the box stops: the .tgz reader hands its
+     * file's name to a shell (a name that is a command, or a ProxyNode naming one, runs nothing),
+     * and a ProxyNode naming a URL makes no connection (a listener of the test hears nothing).
+     */
+    @ParameterizedTest
+    @CsvSource(delimiter = '|', quoteCharacter = '"', value = {
+        "a$(touch PWNED).tgz | - | OpenSceneGraph could not read it",
+        "scene.osgt | parts;touch PWNED;.tgz | nothing to draw",
+        "net.osgt | http://127.0.0.1:PORT/part.osgt | the model's reader tried to open a network or local connection and was stopped"})
+    void aModelCanOnlyBeRead(String model, String named, String reason, @TempDir Path dir) throws Exception {
+        try (java.net.ServerSocket listener = new java.net.ServerSocket(0, 50, java.net.InetAddress.getLoopbackAddress())) {
+            Path file = dir.resolve(model);
+            if (named.equals("-")) {
+                tgz(file);
+            } else {
+                if (named.endsWith(".tgz")) tgz(dir.resolve(named));
+                Files.writeString(file, proxyScene(named.replace("PORT", Integer.toString(listener.getLocalPort()))));
+            }
+            List<String> problems = new ArrayList<>();
+            assertNull(Editor.load(file.toFile(), problems));
+            assertEquals(1, problems.size(), String.join("; ", problems));
+            assertTrue(problems.get(0).startsWith(file + ": " + reason), problems.get(0));
+            assertFalse(Files.exists(dir.resolve("PWNED")) || Files.exists(Path.of("PWNED")), "no command ran");
+            listener.setSoTimeout(100);
+            try (java.net.Socket connection = listener.accept()) {
+                throw new AssertionError("the reader connected from " + connection.getRemoteSocketAddress());
+            } catch (java.net.SocketTimeoutException expected) {
+                // No connection arrived.
+            }
+        }
+    }
+
     /**
      * A model nested 2,500 deep, which the loader reads and accepts, is edited and saved by the
      * editor too (it ended on Java's main thread's stack with exit 139).
