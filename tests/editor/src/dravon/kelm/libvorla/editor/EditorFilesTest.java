@@ -158,42 +158,6 @@ class EditorFilesTest {
         return s.toString();
     }
 
-    static List<Arguments> refusedModels() throws IOException {
-        Path dir = Files.createTempDirectory("vorla-editor-refused");
-        dir.toFile().deleteOnExit();
-        Path fifo = dir.resolve("fifo.obj");
-        try {
-            if (new ProcessBuilder("mkfifo", fifo.toString()).start().waitFor() != 0) throw new IOException("mkfifo");
-        } catch (InterruptedException e) {
-            throw new IOException(e);
-        }
-        Path loop = Files.createSymbolicLink(dir.resolve("loop.obj"), Path.of("loop2.obj"));
-        Path loop2 = Files.createSymbolicLink(dir.resolve("loop2.obj"), Path.of("loop.obj"));
-        Path text = Files.writeString(dir.resolve("text.stl"), "hello, this is no model\n");
-        byte[] ac = Files.readAllBytes(new File(MODELS, "AC/Wuson.ac").toPath());
-        Path half = Files.write(dir.resolve("half.ac"), Arrays.copyOf(ac, ac.length / 2));
-        Path badIndex = Files.writeString(dir.resolve("bad-index.osgt"), triangleScene(99));
-        Path tooDeep = Files.writeString(dir.resolve("too-deep.osgt"), deepScene(10050));
-        for (Path p : List.of(fifo, loop, loop2, text, half, badIndex, tooDeep)) p.toFile().deleteOnExit();
-        return List.of(
-            Arguments.of(fifo.toString(), "is not a regular file (a FIFO, a device or a socket)"),
-            Arguments.of("/dev/zero", "is not a regular file (a FIFO, a device or a socket)"),
-            Arguments.of(loop.toString(), "a loop of symbolic links"),
-            Arguments.of("/proc/self/maps", "no plugin of OpenSceneGraph reads files without an extension"),
-            Arguments.of(text.toString(), "OpenSceneGraph could not read it"),
-            Arguments.of(half.toString(), "nothing to draw: osgDB ac3d reader: expected SURF line while reading object \"Mesh\"!"),
-            Arguments.of(badIndex.toString(), "its geometry #1 has an index 99 past its 3 vertices"),
-            Arguments.of(tooDeep.toString(), "nested more than 10000 deep, deeper than the editor takes"));
-    }
-
-    @ParameterizedTest
-    @MethodSource("refusedModels")
-    void whatTheEditorCannotHoldIsRefusedWithTheReason(String path, String reason) {
-        List<String> problems = new ArrayList<>();
-        assertNull(Editor.load(new File(path), problems));
-        assertEquals(List.of(path + ": " + reason), problems);
-    }
-
     /**
      * A reader's process that gives no verdict is named by how it ended, and its last words are
      * shown printable, whatever bytes they were.

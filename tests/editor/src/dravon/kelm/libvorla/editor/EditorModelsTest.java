@@ -245,14 +245,38 @@ class EditorModelsTest {
         byte[] ply = Files.readAllBytes(new File(MODELS, "PLY/Wuson.ply").toPath());
         Path half = Files.write(dir.resolve("half.ply"), Arrays.copyOf(ply, ply.length / 2));
         Path unknown = Files.write(dir.resolve("model.nosuchformat"), "x".getBytes());
-        for (Path p : List.of(empty, garbage, half, unknown)) p.toFile().deleteOnExit();
+        Path fifo = dir.resolve("fifo.obj");
+        try {
+            if (new ProcessBuilder("mkfifo", fifo.toString()).start().waitFor() != 0) throw new IOException("mkfifo");
+        } catch (InterruptedException e) {
+            throw new IOException(e);
+        }
+        Path loop = Files.createSymbolicLink(dir.resolve("loop.obj"), Path.of("loop2.obj"));
+        Path loop2 = Files.createSymbolicLink(dir.resolve("loop2.obj"), Path.of("loop.obj"));
+        Path text = Files.writeString(dir.resolve("text.stl"), "hello, this is no model\n");
+        byte[] ac = Files.readAllBytes(new File(MODELS, "AC/Wuson.ac").toPath());
+        Path halfAc = Files.write(dir.resolve("half.ac"), Arrays.copyOf(ac, ac.length / 2));
+        Path badIndex = Files.writeString(dir.resolve("bad-index.osgt"), EditorFilesTest.triangleScene(99));
+        Path tooDeep = Files.writeString(dir.resolve("too-deep.osgt"), EditorFilesTest.deepScene(10050));
+        for (Path p : List.of(empty, garbage, half, unknown, fifo, loop, loop2, text, halfAc, badIndex, tooDeep)) {
+            p.toFile().deleteOnExit();
+        }
         return List.of(
             Arguments.of(dir.resolve("missing.obj").toString(), "no such file"),
             Arguments.of(dir.toString(), "is a directory"),
             Arguments.of(empty.toString(), "is empty"),
             Arguments.of(garbage.toString(), ""),
             Arguments.of(half.toString(), ""),
-            Arguments.of(unknown.toString(), ""));
+            Arguments.of(unknown.toString(), ""),
+            Arguments.of(fifo.toString(), "is not a regular file (a FIFO, a device or a socket)"),
+            Arguments.of("/dev/zero", "is not a regular file (a FIFO, a device or a socket)"),
+            Arguments.of(loop.toString(), "a loop of symbolic links"),
+            Arguments.of("/proc/self/maps", "no plugin of OpenSceneGraph reads files without an extension"),
+            // What the loader reads and the editor could not hold, or would show as nothing.
+            Arguments.of(text.toString(), "OpenSceneGraph could not read it"),
+            Arguments.of(halfAc.toString(), "nothing to draw: osgDB ac3d reader: expected SURF line while reading object \"Mesh\"!"),
+            Arguments.of(badIndex.toString(), "its geometry #1 has an index 99 past its 3 vertices"),
+            Arguments.of(tooDeep.toString(), "nested more than 10000 deep, deeper than the editor takes"));
     }
 
     @ParameterizedTest
