@@ -38,6 +38,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,62 @@ extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_ad
     fromHandle<osg::Group>(group)->addChild(fromHandle<osg::Node>(node));
 }
 
+namespace {
+
+// The editor's own process reads no file that a model names (the loader read
+// them all in its box, and the handover names none): only the file that
+// readModel is asked for, as a node. Fonts and other objects of the editor's
+// own still load.
+class OnlyTheHandover : public osgDB::Registry::ReadFileCallback
+{
+    public:
+        using ReadResult = osgDB::ReaderWriter::ReadResult;
+
+        static OnlyTheHandover& installed()
+        {
+            static osg::ref_ptr<OnlyTheHandover> callback = [] {
+                osg::ref_ptr<OnlyTheHandover> c = new OnlyTheHandover;
+                osgDB::Registry::instance()->setReadFileCallback(c.get());
+                return c;
+            }();
+            return *callback;
+        }
+
+        osg::ref_ptr<osg::Node> read(const std::string& path)
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _allowed = path;
+            osg::ref_ptr<osg::Node> node = osgDB::readRefNodeFile(path);
+            _allowed.clear();
+            return node;
+        }
+
+        ReadResult readNode(const std::string& file, const osgDB::Options* options) override
+        {
+            if (file == _allowed) return ReadFileCallback::readNode(file, options);
+            return refused(file);
+        }
+        ReadResult readImage(const std::string& file, const osgDB::Options*) override { return refused(file); }
+        ReadResult readHeightField(const std::string& file, const osgDB::Options*) override { return refused(file); }
+        ReadResult readShader(const std::string& file, const osgDB::Options*) override { return refused(file); }
+        ReadResult openArchive(const std::string& file, osgDB::ReaderWriter::ArchiveStatus, unsigned int,
+                               const osgDB::Options*) override
+        {
+            return refused(file);
+        }
+
+    private:
+        static ReadResult refused(const std::string& file)
+        {
+            return ReadResult("the editor reads no file that a model names (" + file + ")");
+        }
+
+        std::mutex _mutex;
+        std::string _allowed;  // under _mutex, read on the reading thread only
+};
+
+}
+
 // A window with no area (a minimised window has that on some window systems)
 // is no size to lay the view out for: OpenSceneGraph would scale the
 // projection by an aspect ratio of 0 or infinity and keep it NaN for good.
@@ -182,6 +239,7 @@ struct IgnoreEmptySizes : osg::GraphicsContext::ResizedCallback
 extern "C" JNIEXPORT jlong JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_open(
     JNIEnv*, jclass, jlong sceneData, jlong hudParent, jlong handler, jint width, jint height)
 {
+    OnlyTheHandover::installed();
     auto* e = new Editor;
     buildHud(*e);
     fromHandle<osg::Group>(hudParent)->addChild(e->hud.get());
@@ -438,7 +496,7 @@ extern "C" JNIEXPORT jlong JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_r
                                                                                      jstring path)
 {
     return jnivorla::guarded(env, [&]() -> jlong {
-        osg::ref_ptr<osg::Node> node = osgDB::readNodeFile(jnivorla::toStdString(env, path));
+        osg::ref_ptr<osg::Node> node = OnlyTheHandover::installed().read(jnivorla::toStdString(env, path));
         return node ? toHandle(node.release()) : 0;
     });
 }

@@ -15,6 +15,7 @@
 #include "SafeWrite.h"
 
 #include <osg/Geometry>
+#include <osg/LOD>
 #include <osg/LightSource>
 #include <osg/Notify>
 #include <osg/PagedLOD>
@@ -229,6 +230,78 @@ bool handOver(const osg::Node& model, int out)
     return close(out) == 0;
 }
 
+// Every file the model names, read here in the box: a ProxyNode becomes a
+// group of what it loaded, a PagedLOD an LOD of all its children, read now
+// (a child that cannot be read is dropped, with a warning). The handover then
+// names no file for the editor's own process to read.
+class ResolveReferences : public osg::NodeVisitor
+{
+    public:
+        ResolveReferences() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+
+        void apply(osg::Group& group) override
+        {
+            traverse(group);
+            if (auto* proxy = dynamic_cast<osg::ProxyNode*>(&group)) replace(*proxy, resolved(*proxy));
+            else if (auto* paged = dynamic_cast<osg::PagedLOD*>(&group)) replace(*paged, resolved(*paged));
+        }
+
+        // The root, when it was itself a reference.
+        osg::ref_ptr<osg::Node> root;
+
+    private:
+        osg::ref_ptr<osg::Group> resolved(osg::ProxyNode& proxy)
+        {
+            osg::ref_ptr<osg::Group> group = new osg::Group(proxy, osg::CopyOp::SHALLOW_COPY);
+            for (unsigned int i = proxy.getNumChildren(); i < proxy.getNumFileNames(); ++i)
+            {
+                OSG_WARN << "the file it names, " << proxy.getFileName(i) << ", could not be read" << std::endl;
+            }
+            return group;
+        }
+
+        osg::ref_ptr<osg::Group> resolved(osg::PagedLOD& paged)
+        {
+            osg::ref_ptr<osg::LOD> lod = new osg::LOD;
+            lod->setName(paged.getName());
+            lod->setStateSet(paged.getStateSet());
+            lod->setCenterMode(paged.getCenterMode());
+            lod->setCenter(paged.getCenter());
+            lod->setRadius(paged.getRadius());
+            lod->setRangeMode(paged.getRangeMode());
+            for (unsigned int i = 0; i < paged.getNumFileNames(); ++i)
+            {
+                osg::ref_ptr<osg::Node> child = i < paged.getNumChildren() ? paged.getChild(i) : nullptr;
+                const std::string& name = paged.getFileName(i);
+                if (!child && !name.empty())
+                {
+                    osg::ref_ptr<osgDB::Options> options = new osgDB::Options;
+                    if (!paged.getDatabasePath().empty()) options->getDatabasePathList().push_front(paged.getDatabasePath());
+                    child = osgDB::readRefNodeFile(name, options.get());
+                    if (child)
+                    {
+                        ResolveReferences inner;
+                        child->accept(inner);
+                        if (inner.root) child = inner.root;
+                    }
+                }
+                if (!child)
+                {
+                    OSG_WARN << "the file it names, " << name << ", could not be read" << std::endl;
+                    continue;
+                }
+                lod->addChild(child.get(), paged.getMinRange(i), paged.getMaxRange(i));
+            }
+            return lod;
+        }
+
+        void replace(osg::Group& reference, osg::Group* group)
+        {
+            if (reference.getNumParents() == 0) root = group;
+            for (osg::Group* parent : osg::Node::ParentList(reference.getParents())) parent->replaceChild(&reference, group);
+        }
+};
+
 struct Job
 {
     const char* model;
@@ -270,11 +343,14 @@ void* readAndHandOver(void* argument)
         FromModelFolder fromModelFolder(linkFolder, here);
         read.getNode()->accept(fromModelFolder);
     }
+    ResolveReferences references;
+    read.getNode()->accept(references);
+    osg::ref_ptr<osg::Node> model = references.root ? references.root : osg::ref_ptr<osg::Node>(read.getNode());
     Holdable holdable;
-    read.getNode()->accept(holdable);
+    model->accept(holdable);
     if (!holdable.why.empty()) job.verdict = holdable.why;
     else if (holdable.drawing == 0 && holdable.lights == 0) job.verdict = withWarning("nothing to draw", job.warnings->last);
-    else if (!handOver(*read.getNode(), job.out)) job.verdict = "could not hand the model over";
+    else if (!handOver(*model, job.out)) job.verdict = "could not hand the model over";
     return nullptr;
 }
 
@@ -304,6 +380,53 @@ std::string unreadable(const char* model)
     close(fd);
     if (n < 0) return std::string("cannot read it: ") + std::strerror(error);
     return n == 0 ? "is empty" : "";
+}
+
+// Why OpenSceneGraph's .obj reader must not read the file: a face that
+// names a vertex, texture coordinate or normal that the file has not given
+// (as of that line), which the reader looks up outside its arrays, handing
+// over whatever memory holds there. "" if every index is in range.
+std::string objIndicesOutOfRange(const char* model)
+{
+    std::FILE* file = std::fopen(model, "r");
+    if (!file) return "";
+    long counts[3] = {0, 0, 0};  // v, vt, vn
+    std::string why;
+    char line[65536];
+    for (long number = 1; why.empty() && std::fgets(line, sizeof line, file); ++number)
+    {
+        const char* p = line;
+        while (*p == ' ' || *p == '\t') ++p;
+        if (p[0] == 'v' && (p[1] == ' ' || p[1] == '\t')) ++counts[0];
+        else if (p[0] == 'v' && p[1] == 't') ++counts[1];
+        else if (p[0] == 'v' && p[1] == 'n') ++counts[2];
+        else if (p[0] == 'f' && (p[1] == ' ' || p[1] == '\t'))
+        {
+            for (p += 2; why.empty() && *p;)
+            {
+                while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') ++p;
+                for (int kind = 0; kind < 3 && *p && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n'; ++kind)
+                {
+                    char* end = nullptr;
+                    const long index = std::strtol(p, &end, 10);
+                    if (end != p && (index == 0 || (index > 0 ? index > counts[kind] : -index > counts[kind])))
+                    {
+                        static const char* const names[3] = {"vertex", "texture coordinate", "normal"};
+                        why = "a face on line " + std::to_string(number) + " names " + names[kind] + " " +
+                              std::to_string(index) + " of " + std::to_string(counts[kind]) +
+                              " (OpenSceneGraph's reader would read outside its arrays)";
+                        break;
+                    }
+                    p = end != p ? end : p;
+                    if (*p != '/') break;
+                    ++p;
+                }
+                while (*p && *p != ' ' && *p != '\t') ++p;
+            }
+        }
+    }
+    std::fclose(file);
+    return why;
 }
 
 // Reads from the folder of the file that the model's name leads to, so that
@@ -374,6 +497,7 @@ int main(int argc, char** argv)
         return 2;
     }
     Job job{argv[1], out, unreadable(argv[1]), new LastWarning};
+    if (job.verdict.empty() && osgDB::getLowerCaseFileExtension(argv[1]) == "obj") job.verdict = objIndicesOutOfRange(argv[1]);
     std::vector<std::string> unconfined;
     if (job.verdict.empty())
     {

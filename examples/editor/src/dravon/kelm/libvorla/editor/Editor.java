@@ -143,7 +143,7 @@ public final class Editor {
         try {
             // The loader reads the model through a link of ours, named like the model: no name
             // of the file system's can be misread on its way there.
-            work = Files.createTempDirectory(HandoverFolder.get(), "model");
+            work = HandoverFolder.newWork();
             Path link = work.resolve("model" + file.suffix());
             if (!EditorHost.linkModel(file.bytes(), FileName.of(link.toString()).bytes())) {
                 return refuse(problems, name, "could not link to it from " + work);
@@ -176,8 +176,7 @@ public final class Editor {
         } catch (Exception e) {
             return refuse(problems, name, "could not wait for the model loader: " + e);
         } finally {
-            HandoverFolder.done();
-            if (work != null) HandoverFolder.removeTree(work);
+            HandoverFolder.done(work);
         }
     }
 

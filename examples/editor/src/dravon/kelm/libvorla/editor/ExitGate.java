@@ -17,13 +17,23 @@ final class ExitGate {
 
     private ExitGate() {}
 
+    private static volatile boolean entered;
+
     /** Called by the editor's thread before its first native call. */
     static void enter() {
         GATE.lock();
+        entered = true;
         Runtime.getRuntime().addShutdownHook(new Thread(() -> {
             EditorHost.abandonSave();
             GATE.lock();
+            // The editor's thread is parked where it makes nothing: the handover folder goes whole.
+            HandoverFolder.remove();
         }, "editor exit"));
+    }
+
+    /** Whether the editor's thread holds this gate (the editor, not a test driving one). */
+    static boolean entered() {
+        return entered;
     }
 
     /**

@@ -26,7 +26,11 @@ final class HandoverFolder {
         if (folder == null) {
             removeLeftovers();
             // The removal is set before the folder is made: an exit between the two leaves nothing.
-            if (!removalSet) Runtime.getRuntime().addShutdownHook(new Thread(HandoverFolder::remove, "handover folder removal"));
+            // In the editor the exit's own hook removes it, once the editor's thread is parked (so
+            // that nothing more is made in it); elsewhere (a test driving an editor) a hook of its own.
+            if (!removalSet && !ExitGate.entered()) {
+                Runtime.getRuntime().addShutdownHook(new Thread(HandoverFolder::remove, "handover folder removal"));
+            }
             removalSet = true;
             folder = Files.createTempDirectory("vorla-editor." + ProcessHandle.current().pid() + ".",
                                                PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rwx------")));
@@ -44,9 +48,10 @@ final class HandoverFolder {
         return writer;
     }
 
-    /** The loader has ended. */
-    static synchronized void done() {
+    /** The loader has ended: its folder goes. */
+    static synchronized void done(Path work) {
         writer = null;
+        if (work != null) removeTree(work);
     }
 
     /**
@@ -65,6 +70,11 @@ final class HandoverFolder {
         if (folder != null) removeTree(folder);
         folder = null;
         removed = true;
+    }
+
+    /** A folder of its own in the handover folder, for one model. */
+    static synchronized Path newWork() throws IOException {
+        return Files.createTempDirectory(get(), "model");
     }
 
     private static void removeLeftovers() {

@@ -12,6 +12,7 @@ import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
+import dravon.kelm.libvorla.scenesupport.SceneNodes;
 import java.io.File;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
@@ -192,7 +193,7 @@ class EditorFilesTest {
 
     /** A .tgz holding a one-triangle scene. */
     static void tgz(Path file) throws Exception {
-        Path inside = Files.createTempDirectory("vorla-tgz");
+        Path inside = Files.createTempDirectory(file.getParent(), "tgz");
         Files.writeString(inside.resolve("part.osgt"), triangleScene(2));
         Process tar = new ProcessBuilder("tar", "czf", file.toString(), "-C", inside.toString(), "part.osgt")
                           .redirectErrorStream(true).start();
@@ -229,6 +230,58 @@ class EditorFilesTest {
             } catch (java.net.SocketTimeoutException expected) {
                 // No connection arrived.
             }
+        }
+    }
+
+    /**
+     * A file that a model names is read in the box, and the handover names none: a ProxyNode
+     * comes over as a group of what it loaded. The editor's own process reads only the handover:
+     * given a scene that names a file, it does not read that file.
+     */
+    @Test
+    void whatAModelNamesIsReadInTheBoxAndNeverByTheEditor(@TempDir Path dir) throws IOException {
+        Files.writeString(dir.resolve("part.osgt"), triangleScene(2));
+        Path scene = Files.writeString(dir.resolve("scene.osgt"), proxyScene("part.osgt"));
+        List<String> problems = new ArrayList<>();
+        Editor.Model model = Editor.load(scene.toFile(), problems);
+        assertNotNull(model, String.join("; ", problems));
+        try {
+            assertEquals("Group", SceneNodes.className(model.root()));
+            assertEquals(1, SceneNodes.getNumChildren(model.root()), "what the ProxyNode loaded");
+        } finally {
+            EditorHost.unref(model.root());
+        }
+        long read = EditorHost.readModel(scene.toString());
+        try {
+            assertEquals("ProxyNode", SceneNodes.className(read));
+            assertEquals(0, SceneNodes.getNumChildren(read), "the file it names is not read by the editor");
+        } finally {
+            SceneNodes.unref(read);
+        }
+    }
+
+    /**
+     * A PagedLOD whose child is a truncated file (which the editor's own database pager read, and
+     * crashed on) is read in the box: the editor goes on drawing the other model.
+     */
+    @Test
+    void aPagedChildThatIsCutShortTakesNothingDown(@TempDir Path dir) throws IOException {
+        String child = triangleScene(2);
+        Files.writeString(dir.resolve("child.osgt"), child.substring(0, child.length() / 2));
+        Path scene = Files.writeString(dir.resolve("paged.osgt"), HEADER + "osg::PagedLOD {\n  UniqueID 1\n"
+            + "  CenterMode USER_DEFINED_CENTER\n  UserCenter 0 0 0 1\n  RangeList 1 {\n    0 1e+06\n  }\n"
+            + "  DatabasePath FALSE\n  RangeDataList 1 {\n    \"child.osgt\"\n  }\n  PriorityList 1 {\n    0 1\n  }\n}\n");
+        List<String> problems = new ArrayList<>();
+        Editor.Model paged = Editor.load(scene.toFile(), problems);
+        Editor.Model box = Editor.load(new File(box()), problems);
+        assertNotNull(box, String.join("; ", problems));
+        List<Editor.Model> models = paged == null ? List.of(box) : List.of(paged, box);
+        if (paged == null) assertTrue(problems.get(0).startsWith(scene + ": "), problems.get(0));
+        Editor e = new Editor(800, 600, 1, models);
+        try {
+            for (int i = 0; i < 10; ++i) assertTrue(e.frame(), "the editor draws on");
+        } finally {
+            e.close();
         }
     }
 

@@ -276,6 +276,8 @@ class EditorModelsTest {
             Arguments.of(text.toString(), "OpenSceneGraph could not read it"),
             Arguments.of(halfAc.toString(), "nothing to draw: osgDB ac3d reader: expected SURF line while reading object \"Mesh\"!"),
             Arguments.of(badIndex.toString(), "its geometry #1 has an index 99 past its 3 vertices"),
+            // OpenSceneGraph's .obj reader would hand over whatever memory holds past its arrays.
+            Arguments.of(new File(MODELS, "invalid/malformed.obj").toString(), "a face on line 23 names vertex 12 of 8"),
             Arguments.of(tooDeep.toString(), "nested more than 10000 deep, deeper than the editor takes"));
     }
 
