@@ -146,7 +146,9 @@ ReaderLimits readerLimits()
     const unsigned long long machine =
         static_cast<unsigned long long>(sysconf(_SC_PHYS_PAGES)) * static_cast<unsigned long long>(sysconf(_SC_PAGE_SIZE));
     const unsigned long long fourGiB = 4ull << 30;
-    return {machine / 2 < fourGiB ? machine / 2 : fourGiB, 50, 4ull << 30, 1024};
+    // Processor time: half the editor's bound on a read, so that a reader that
+    // spins is named as such even on a busy machine.
+    return {machine / 2 < fourGiB ? machine / 2 : fourGiB, 30, 4ull << 30, 1024};
 }
 
 std::vector<std::string> confineReader(int verdictFd, const ReaderLimits& limits)

@@ -1,0 +1,214 @@
+// A model reader that does whatever its file asks: the tests' stand-in for a
+// reader that a crafted file has taken over. It is an ordinary osgDB plugin
+// for ".hostile" files, found through OSG_LIBRARY_PATH as any user's plugin
+// would be. The file's first line names what to do, each further line is an
+// argument. When the deed works the reader hands over a triangle (for what
+// the loader's box forbids, the model must therefore never open); when it
+// fails the reader refuses the file with what failed and why.
+
+#include <osg/Geode>
+#include <osg/Geometry>
+#include <osg/Texture2D>
+#include <osgDB/FileNameUtils>
+#include <osgDB/FileUtils>
+#include <osgDB/ReadFile>
+#include <osgDB/Registry>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+osg::ref_ptr<osg::Node> triangle(osg::Texture2D* texture = nullptr)
+{
+    osg::ref_ptr<osg::Geometry> geometry = new osg::Geometry;
+    osg::ref_ptr<osg::Vec3Array> corners = new osg::Vec3Array;
+    corners->push_back({0, 0, 0});
+    corners->push_back({1, 0, 0});
+    corners->push_back({0, 0, 1});
+    geometry->setVertexArray(corners);
+    osg::ref_ptr<osg::Vec2Array> uv = new osg::Vec2Array;
+    uv->push_back({0, 0});
+    uv->push_back({1, 0});
+    uv->push_back({0, 1});
+    geometry->setTexCoordArray(0, uv, osg::Array::BIND_PER_VERTEX);
+    geometry->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLES, 0, 3));
+    if (texture) geometry->getOrCreateStateSet()->setTextureAttributeAndModes(0, texture);
+    osg::ref_ptr<osg::Geode> geode = new osg::Geode;
+    geode->addDrawable(geometry);
+    return geode;
+}
+
+std::string failed(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+// A connection to a local listener of the test: "" if it could be made.
+std::string connectTo(int family, int type, const std::string& where)
+{
+    const int s = socket(family, type, 0);
+    if (s < 0) return failed("cannot open a socket");
+    int done;
+    if (family == AF_UNIX)
+    {
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, where.c_str(), sizeof address.sun_path - 1);
+        done = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    else
+    {
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(std::stoi(where)));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        done = type == SOCK_DGRAM ? static_cast<int>(sendto(s, "x", 1, 0, reinterpret_cast<sockaddr*>(&address), sizeof address))
+                                  : connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    const std::string why = done < 0 ? failed("cannot reach " + where) : "";
+    close(s);
+    return why;
+}
+
+// Writes one byte far past the end of every file this process may write:
+// an output larger than any limit, without the disk to hold it.
+std::string writeBeyondAnyLimit()
+{
+    DIR* fds = opendir("/proc/self/fd");
+    if (!fds) return failed("cannot list the open files");
+    std::vector<int> writable;
+    while (dirent* entry = readdir(fds))
+    {
+        const int fd = std::atoi(entry->d_name);
+        const int flags = entry->d_name[0] == '.' ? -1 : fcntl(fd, F_GETFL);
+        struct stat info;
+        if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY && fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+            writable.push_back(fd);
+    }
+    closedir(fds);
+    for (int fd : writable)
+    {
+        if (pwrite(fd, "x", 1, 64ll << 30) < 0) return failed("cannot write 64 GiB");
+        if (ftruncate(fd, 0) != 0) return failed("cannot truncate");  // what the loader wrote so far
+    }
+    return writable.empty() ? "nothing to write to" : "";
+}
+
+std::string act(const std::string& model, const std::vector<std::string>& line, osg::ref_ptr<osg::Texture2D>& texture)
+{
+    const std::string& deed = line[0];
+    const std::string argument = line.size() > 1 ? line[1] : "";
+    if (deed == "write")
+    {
+        const int fd = open(argument.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) return failed("cannot write " + argument);
+        close(fd);
+    }
+    else if (deed == "mkdir")
+    {
+        if (mkdir(argument.c_str(), 0755) != 0) return failed("cannot make " + argument);
+    }
+    else if (deed == "rename")
+    {
+        if (line.size() < 3 || std::rename(argument.c_str(), line[2].c_str()) != 0) return failed("cannot rename " + argument);
+    }
+    else if (deed == "remove")
+    {
+        if (unlink(argument.c_str()) != 0) return failed("cannot remove " + argument);
+    }
+    else if (deed == "tcp") return connectTo(AF_INET, SOCK_STREAM, argument);
+    else if (deed == "udp") return connectTo(AF_INET, SOCK_DGRAM, argument);
+    else if (deed == "unix") return connectTo(AF_UNIX, SOCK_STREAM, argument);
+    else if (deed == "exec")
+    {
+        const std::string command = "touch '" + argument + "'";
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        return failed("cannot run /bin/sh");
+    }
+    else if (deed == "fork")
+    {
+        const pid_t child = fork();
+        if (child < 0) return failed("cannot fork");
+        if (child == 0)
+        {
+            const int fd = open(argument.c_str(), O_WRONLY | O_CREAT, 0644);
+            _exit(fd < 0 ? 1 : 0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+    else if (deed == "thread")
+    {
+        // Reads the model on a thread of its own, as readers that decode in
+        // parallel do.
+        std::string read;
+        std::thread reader([&] {
+            std::ifstream in(model, std::ios::binary);
+            read.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        });
+        reader.join();
+        if (read.compare(0, 6, "thread") != 0) return "the thread could not read the model";
+    }
+    else if (deed == "memory")
+    {
+        // Far more than any machine here has, a quarter of a GiB at a time,
+        // never touched: only a limit on the address space stops it.
+        std::vector<char*> taken;
+        for (int i = 0; i < 64 * 4; ++i) taken.push_back(new char[256u << 20]);
+        for (char* piece : taken) delete[] piece;
+    }
+    else if (deed == "spin")
+    {
+        for (volatile unsigned long i = 0;; i = i + 1) {}
+    }
+    else if (deed == "output") return writeBeyondAnyLimit();
+    else if (deed == "texture")
+    {
+        // Found as readers find an image the model names: beside the model,
+        // or on OpenSceneGraph's search paths.
+        osg::ref_ptr<osg::Image> image = osgDB::readRefImageFile(argument);
+        if (!image) return "cannot read the texture " + argument;
+        texture = new osg::Texture2D(image);
+    }
+    else return "no such deed: " + deed;
+    return "";
+}
+
+class ReaderWriterHostile : public osgDB::ReaderWriter
+{
+    public:
+        ReaderWriterHostile() { supportsExtension("hostile", "a model reader taken over by its file (tests only)"); }
+
+        const char* className() const override { return "hostile model reader"; }
+
+        ReadResult readNode(const std::string& name, const Options*) const override
+        {
+            if (!acceptsExtension(osgDB::getLowerCaseFileExtension(name))) return ReadResult::FILE_NOT_HANDLED;
+            std::ifstream in(name);
+            std::vector<std::string> line;
+            for (std::string word; std::getline(in, word);) line.push_back(word);
+            if (line.empty()) return ReadResult("an empty .hostile file");
+            osg::ref_ptr<osg::Texture2D> texture;
+            const std::string why = act(name, line, texture);
+            if (!why.empty()) return ReadResult(why);
+            return triangle(texture.get());
+        }
+};
+
+}
+
+REGISTER_OSGPLUGIN(hostile, ReaderWriterHostile)
