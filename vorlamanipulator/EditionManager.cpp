@@ -84,7 +84,7 @@ void EditionManager::setScene(osg::Node* scene)
 
 void EditionManager::addNode(osg::Group* group)
 {
-    if (!group || group == _private->scene || containsNode(group) || wouldMakeCycle(group, *this)) return;
+    if (!group || group == _private->scene || holdsChild(*this, *group) || wouldMakeCycle(group, *this)) return;
     makeRoomForChildren(*this, 1);
     makeRoomForParents(*group, 1);
     addChild(group);
@@ -132,23 +132,30 @@ void EditionManager::group()
     if (edited.size() < 2) return;
 
     osg::ref_ptr<Manipulator> merged = new Manipulator(edited.front()->getDraggerType());
+    std::vector<osg::ref_ptr<osg::Node>> placed;
+    std::size_t count = 0;
+    for (const osg::ref_ptr<Manipulator>& manipulator : edited) count += manipulator->getSelection()->getNumChildren();
+    placed.reserve(count);
     for (const osg::ref_ptr<Manipulator>& manipulator : edited)
     {
         osg::Group* selection = manipulator->getSelection();
         const osg::Matrix moved = matrixOf(selection);
-        for (unsigned int n = 0; n < selection->getNumChildren(); ++n)
-        {
-            merged->addNode(asPlaced(selection->getChild(n), moved).get());
-        }
+        for (unsigned int n = 0; n < selection->getNumChildren(); ++n) placed.push_back(asPlaced(selection->getChild(n), moved));
     }
+    ManipulatorEdits::addNodesToNew(*merged, placed);
     makeRoomForParents(*merged, 1);
 
     // The nodes move: the old manipulators, which a caller may still hold,
     // are left empty. Their places free the room the merged one takes.
-    for (const osg::ref_ptr<Manipulator>& manipulator : edited)
+    for (const osg::ref_ptr<Manipulator>& manipulator : edited) ManipulatorEdits::clearSelection(*manipulator);
+    // Out in runs of neighbours, from the last: one removeChildren() for the
+    // usual layout, where removing them one by one would shift the list each time.
+    for (unsigned int i = getNumChildren(); i > 0;)
     {
-        ManipulatorEdits::clearSelection(*manipulator);
-        removeChild(manipulator.get());
+        if (!editedManipulator(getChild(--i), _private->scene.get())) continue;
+        const unsigned int end = i + 1;
+        while (i > 0 && editedManipulator(getChild(i - 1), _private->scene.get())) --i;
+        removeChildren(i, end - i);
     }
     insertChild(firstPosition, merged.get());
 }

@@ -127,6 +127,20 @@ void ManipulatorEdits::commit(Manipulator& manipulator, Dragger& next) noexcept
     p.dragger.swap(next.dragger);
 }
 
+void ManipulatorEdits::addNodesToNew(Manipulator& manipulator, const std::vector<osg::ref_ptr<osg::Node>>& nodes)
+{
+    Manipulator::Private& p = *manipulator._private;
+    osgManipulator::Selection& selection = *p.selection;
+    makeRoomForChildren(selection, nodes.size());
+    for (const osg::ref_ptr<osg::Node>& node : nodes)
+    {
+        if (!node || holdsChild(selection, *node) || wouldMakeCycle(node.get(), selection)) continue;
+        makeRoomForParents(*node, 1);
+        selection.addChild(node.get());
+    }
+    if (p.dragger) fitDragger(*p.dragger, selection);
+}
+
 void ManipulatorEdits::clearSelection(Manipulator& manipulator) noexcept
 {
     Manipulator::Private& p = *manipulator._private;
@@ -149,7 +163,7 @@ Manipulator::~Manipulator() = default;
 void Manipulator::addNode(osg::Node* node)
 {
     osgManipulator::Selection& selection = *_private->selection;
-    if (!node || selection.containsNode(node) || wouldMakeCycle(node, selection)) return;
+    if (!node || holdsChild(selection, *node) || wouldMakeCycle(node, selection)) return;
     makeRoomForChildren(selection, 1);
     makeRoomForParents(*node, 1);
     selection.addChild(node);
@@ -174,7 +188,7 @@ void Manipulator::removeNodeAtPosition(int position)
 void Manipulator::setChild(int position, osg::Node* node)
 {
     osgManipulator::Selection& selection = *_private->selection;
-    if (!node || !validPosition(selection, position) || selection.containsNode(node) ||
+    if (!node || !validPosition(selection, position) || holdsChild(selection, *node) ||
         wouldMakeCycle(node, selection))
     {
         return;

@@ -11,6 +11,7 @@
 #include <osgManipulator/Dragger>
 
 #include <string>
+#include <vector>
 
 namespace kelm {
 namespace libvorlamanipulator {
@@ -29,6 +30,13 @@ struct ManipulatorEdits
 
     /** Puts the prepared dragger and its type in place of the current ones. */
     static void commit(Manipulator& manipulator, Dragger& next) noexcept;
+
+    /** Adds those nodes to a manipulator that no one else sees yet, as
+     *  addNode() would one by one, with the dragger fitted once at the end:
+     *  linear in the nodes, where addNode() refits the dragger around the
+     *  whole selection each time. On std::bad_alloc some may have been
+     *  added, which is why the manipulator must be new. */
+    static void addNodesToNew(Manipulator& manipulator, const std::vector<osg::ref_ptr<osg::Node>>& nodes);
 
     /** Takes every node out of the selection. */
     static void clearSelection(Manipulator& manipulator) noexcept;

@@ -2,6 +2,7 @@
 
 #include <OpenThreads/ScopedLock>
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -19,10 +20,13 @@ struct Lists : osg::Group
     static constexpr osg::NodeList osg::Group::*children = &Lists::_children;
 };
 
+// Room for that many more, growing geometrically as push_back would, so that
+// adding n nodes one at a time copies the list O(log n) times, not n times.
+// The reserve is the only step that may throw, before anything is linked.
 template <typename List>
 void reserveMore(List& list, std::size_t more)
 {
-    if (list.capacity() - list.size() < more) list.reserve(list.size() + more);
+    if (list.capacity() - list.size() < more) list.reserve(std::max(list.size() + more, 2 * list.capacity()));
 }
 
 }
@@ -51,6 +55,13 @@ bool wouldMakeCycle(const osg::Node* node, const osg::Node& receiver)
 void makeRoomForChildren(osg::Group& group, std::size_t children)
 {
     reserveMore(group.*Lists::children, children);
+}
+
+bool holdsChild(const osg::Group& group, const osg::Node& node)
+{
+    if (group.getNumChildren() <= node.getNumParents()) return group.containsNode(&node);
+    const osg::Node::ParentList& parents = node.getParents();
+    return std::find(parents.begin(), parents.end(), &group) != parents.end();
 }
 
 void makeRoomForParents(osg::Node& node, std::size_t parents)

@@ -498,7 +498,6 @@ int main(int argc, char** argv)
     }
     Job job{argv[1], out, unreadable(argv[1]), new LastWarning};
     if (job.verdict.empty() && osgDB::getLowerCaseFileExtension(argv[1]) == "obj") job.verdict = objIndicesOutOfRange(argv[1]);
-    std::vector<std::string> unconfined;
     if (job.verdict.empty())
     {
         enterModelFolder(argv[1]);
@@ -507,7 +506,12 @@ int main(int argc, char** argv)
         // found before the box closes (finding them reads the plugin folder,
         // which the box allows too; this only saves the work later).
         osgDB::Registry::instance()->getReaderWriterForExtension("osgb");
-        unconfined = vorlaeditor::confineReader(verdict, vorlaeditor::readerLimits());
+        const std::vector<std::string> unconfined = vorlaeditor::confineReader(verdict, vorlaeditor::readerLimits());
+        // Said at once, so that the editor knows the box was closed, and how,
+        // even if the process ends before it has a verdict.
+        std::string box = "confined\n";
+        for (const std::string& missing : unconfined) box += "unconfined " + missing + "\n";
+        if (write(verdict, box.data(), box.size()) != static_cast<ssize_t>(box.size())) return 2;
         // Read on a stack as large as the editor's thread has.
         pthread_attr_t attributes;
         pthread_attr_init(&attributes);
@@ -517,8 +521,7 @@ int main(int argc, char** argv)
         else pthread_join(reader, nullptr);
         pthread_attr_destroy(&attributes);
     }
-    std::string said = job.verdict.empty() ? "ok\n" : "refused\n" + job.verdict + "\n";
-    for (const std::string& missing : unconfined) said += "unconfined " + missing + "\n";
+    const std::string said = job.verdict.empty() ? "ok\n" : "refused\n" + job.verdict + "\n";
     const bool told = write(verdict, said.data(), said.size()) == static_cast<ssize_t>(said.size()) && close(verdict) == 0;
     if (!told) return 2;
     return job.verdict.empty() ? 0 : 3;

@@ -17,6 +17,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -148,6 +149,18 @@ std::string act(const std::string& model, const std::vector<std::string>& line, 
             const int fd = open(argument.c_str(), O_WRONLY | O_CREAT, 0644);
             _exit(fd < 0 ? 1 : 0);
         }
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+    else if (deed == "spawn")
+    {
+        // posix_spawn, as system() and popen() use: the C library blocks
+        // every signal around the new process.
+        const std::string command = "touch '" + argument + "'";
+        const char* words[] = {"sh", "-c", command.c_str(), nullptr};
+        pid_t child;
+        const int error = posix_spawn(&child, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(words), environ);
+        if (error != 0) return "cannot spawn /bin/sh: " + std::string(std::strerror(error));
         int status = 0;
         waitpid(child, &status, 0);
     }

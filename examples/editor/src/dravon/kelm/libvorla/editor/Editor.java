@@ -186,7 +186,8 @@ public final class Editor {
      */
     static String verdict(int status, Path verdict, String lastWords) throws IOException {
         byte[] said = Files.exists(verdict) ? Files.readAllBytes(verdict) : new byte[0];
-        // "ok", "refused" or "stopped" and the reason, then a line for each confinement missing.
+        // "confined" once the box is closed, a line for each confinement missing, then "ok",
+        // "refused" or "stopped" and the reason.
         List<String> lines = new ArrayList<>();
         for (int start = 0, i = 0; i <= said.length; ++i) {
             if (i == said.length || said[i] == '\n') {
@@ -194,13 +195,20 @@ public final class Editor {
                 start = i + 1;
             }
         }
+        boolean filtered = lines.contains("confined");
         for (String line : lines) {
-            if (line.startsWith("unconfined ")) unconfined(line.substring("unconfined ".length()));
+            if (!line.startsWith("unconfined ")) continue;
+            unconfined(line.substring("unconfined ".length()));
+            if (line.startsWith("unconfined the seccomp filter") || line.startsWith("unconfined no new privileges")) filtered = false;
         }
-        String first = lines.get(0), reason = lines.size() > 1 ? lines.get(1) : "";
+        lines.removeIf(line -> line.equals("confined") || line.startsWith("unconfined "));
+        String first = lines.isEmpty() ? "" : lines.get(0), reason = lines.size() > 1 ? lines.get(1) : "";
         if (status == 0 && first.equals("ok")) return null;
         if ((status == 3 && first.equals("refused")) || (status == 5 && first.equals("stopped"))) return reason;
         String words = lastWords.isEmpty() ? "" : " (its last words: " + lastWords + ")";
+        // The filter's stop ends the reader with SIGSYS, uncaught, when the C library had blocked
+        // every signal for the call: it does so only to start a process (fork, posix_spawn).
+        if (status == 128 + 31 && filtered) return "the model's reader tried to start a process and was stopped";
         if (status > 128) {  // ended by a signal: 128 + its number
             int signal = status - 128;
             if (CRASHES.contains(signal)) {

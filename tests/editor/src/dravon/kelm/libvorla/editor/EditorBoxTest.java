@@ -56,6 +56,8 @@ class EditorBoxTest {
      * exists, every file it was to move or remove is still there, nothing reached the test's
      * listeners, and nothing the loader started is left running.
      */
+    // (spawn: the C library blocks every signal around it, as Debian 13's does around fork too,
+    // so the filter's SIGSYS ends the reader before its handler can say what it tried.)
     @ParameterizedTest
     @CsvSource(delimiter = '|', quoteCharacter = '"', value = {
         "write HOME/PWNED          | cannot write HOME/PWNED: Permission denied",
@@ -69,6 +71,7 @@ class EditorBoxTest {
         "unix SOCKET               | " + STOPPED + "tried to open a network or local connection and was stopped",
         "exec DIR/PWNED            | " + STOPPED + "tried to start a program and was stopped",
         "fork DIR/PWNED            | " + STOPPED + "tried to start a process and was stopped",
+        "spawn DIR/PWNED           | " + STOPPED + "tried to start a process and was stopped",
         "memory                    | " + STOPPED + "used more than MEMORY GiB of memory and was stopped",
         "spin                      | " + STOPPED + "used more than 30 s of processor time and was stopped",
         "output                    | " + STOPPED + "wrote more than 4.0 GiB and was stopped",
