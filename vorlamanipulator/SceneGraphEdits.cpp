@@ -59,9 +59,17 @@ void makeRoomForChildren(osg::Group& group, std::size_t children)
 
 bool holdsChild(const osg::Group& group, const osg::Node& node)
 {
-    if (group.getNumChildren() <= node.getNumParents()) return group.containsNode(&node);
-    const osg::Node::ParentList& parents = node.getParents();
-    return std::find(parents.begin(), parents.end(), &group) != parents.end();
+    {
+        // The node may be linked elsewhere by another thread meanwhile: its
+        // parent list is read under the lock OpenSceneGraph changes it under.
+        OpenThreads::ScopedPointerLock<OpenThreads::Mutex> lock(node.getRefMutex());
+        const osg::Node::ParentList& parents = node.*Lists::parents;
+        if (parents.size() < group.getNumChildren())
+        {
+            return std::find(parents.begin(), parents.end(), &group) != parents.end();
+        }
+    }
+    return group.containsNode(&node);
 }
 
 void makeRoomForParents(osg::Node& node, std::size_t parents)

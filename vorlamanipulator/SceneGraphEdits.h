@@ -31,8 +31,9 @@ bool wouldMakeCycle(const osg::Node* node, const osg::Node& receiver);
  *  anyone can see. */
 void makeRoomForChildren(osg::Group& group, std::size_t children);
 /** Whether the node is a child of the group, looked up in the shorter of the
- *  group's child list and the node's parent list: adding n nodes one at a
- *  time to one group then costs time linear in n, not quadratic. */
+ *  group's child list and the node's parent list (read under the lock, as
+ *  the cycle check reads it): adding n nodes one at a time to one group then
+ *  costs time linear in n, not quadratic. */
 bool holdsChild(const osg::Group& group, const osg::Node& node);
 void makeRoomForParents(osg::Node& node, std::size_t parents);
 

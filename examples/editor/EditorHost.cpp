@@ -78,6 +78,47 @@ class KeyCollector : public osgGA::GUIEventHandler
         std::vector<int> keys;
 };
 
+// Keeps the left-button clicks since Java last asked: a press and release
+// within a few pixels (on a dragger too: one that has not moved has done
+// nothing), where, in the window's normalised coordinates, and whether Shift
+// was held.
+class ClickCollector : public osgGA::GUIEventHandler
+{
+    public:
+        struct Click
+        {
+            float x, y;
+            bool shift;
+        };
+
+        bool handle(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter&) override
+        {
+            if (ea.getButton() != osgGA::GUIEventAdapter::LEFT_MOUSE_BUTTON) return false;
+            if (ea.getEventType() == osgGA::GUIEventAdapter::PUSH)
+            {
+                pressed = true;
+                pressX = ea.getX();
+                pressY = ea.getY();
+            }
+            else if (ea.getEventType() == osgGA::GUIEventAdapter::RELEASE && pressed)
+            {
+                pressed = false;
+                if (std::abs(ea.getX() - pressX) <= 4 && std::abs(ea.getY() - pressY) <= 4)
+                {
+                    clicks.push_back({ea.getXnormalized(), ea.getYnormalized(),
+                                      (ea.getModKeyMask() & osgGA::GUIEventAdapter::MODKEY_SHIFT) != 0});
+                }
+            }
+            return false;
+        }
+
+        std::vector<Click> clicks;
+
+    private:
+        bool pressed = false;
+        float pressX = 0, pressY = 0;
+};
+
 // Reads the window back after the frame that asked for it.
 class Capture : public osg::Camera::DrawCallback
 {
@@ -101,6 +142,7 @@ struct Editor
     osg::ref_ptr<osgText::Text> lines[kLines];
     std::string shown[kLines];
     osg::ref_ptr<KeyCollector> keys = new KeyCollector;
+    osg::ref_ptr<ClickCollector> clicks = new ClickCollector;
     osg::ref_ptr<Capture> capture = new Capture;
     osg::ref_ptr<kelm::libvorlacore::CameraHUD> hud = new kelm::libvorlacore::CameraHUD;
 };
@@ -262,6 +304,7 @@ extern "C" JNIEXPORT jlong JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_o
     e->viewer->setCameraManipulator(orbit.get());
     e->viewer->addEventHandler(fromHandle<osgGA::GUIEventHandler>(handler));
     e->viewer->addEventHandler(e->keys.get());
+    e->viewer->addEventHandler(e->clicks.get());
     e->viewer->setKeyEventSetsDone(0);  // Escape is the application's
     e->viewer->setThreadingModel(osgViewer::ViewerBase::SingleThreaded);
     e->viewer->setSceneData(fromHandle<osg::Node>(sceneData));
@@ -312,6 +355,15 @@ extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_po
     if (kind == 0) events->mouseButtonPress(x, y, 1);
     else if (kind == 1) events->mouseMotion(x, y);
     else events->mouseButtonRelease(x, y, 1);
+}
+
+// Shift held or released for the pointer events that follow.
+extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_shift(JNIEnv*, jclass, jlong editor,
+                                                                                 jboolean down)
+{
+    osgGA::GUIEventAdapter* state = editorOf(editor)->window->getEventQueue()->getCurrentEventState();
+    const int others = state->getModKeyMask() & ~osgGA::GUIEventAdapter::MODKEY_SHIFT;
+    state->setModKeyMask(others | (down ? osgGA::GUIEventAdapter::MODKEY_LEFT_SHIFT : 0));
 }
 
 extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_key(JNIEnv*, jclass, jlong editor,
@@ -484,6 +536,184 @@ extern "C" JNIEXPORT jdoubleArray JNICALL Java_dravon_kelm_libvorla_editor_Edito
     });
 }
 
+namespace {
+
+// The index among the manipulators of the one whose part the nearest hit at
+// that point (normalised window coordinates) is on, past the HUD and the
+// draggers; -1 where that hit is on no part (the ground, say) or there is none.
+jint pickedAt(Editor& e, double x, double y, const std::vector<jlong>& manipulators)
+{
+    osg::ref_ptr<osgUtil::LineSegmentIntersector> ray =
+        new osgUtil::LineSegmentIntersector(osgUtil::Intersector::PROJECTION, x, y);
+    osgUtil::IntersectionVisitor visitor(ray.get());
+    e.viewer->getCamera()->accept(visitor);
+    for (const auto& hit : ray->getIntersections())
+    {
+        bool seen = true;
+        jint on = -1;
+        for (osg::Node* node : hit.nodePath)
+        {
+            if (node == e.hud.get() || dynamic_cast<osgManipulator::Dragger*>(node)) seen = false;
+            for (std::size_t i = 0; i < manipulators.size() && on < 0; ++i)
+            {
+                if (toHandle(node) == manipulators[i]) on = static_cast<jint>(i);
+            }
+        }
+        if (seen) return on;
+    }
+    return -1;
+}
+
+}
+
+// Where a click picks that part: a window pixel (x, y from the top) over
+// what it draws where the nearest hit is on it (tried at points of its
+// surface, each nudged towards its centre, which a thin part's box would
+// mostly miss); its box's centre when no pixel shows it.
+extern "C" JNIEXPORT jdoubleArray JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_pickPoint(
+    JNIEnv* env, jclass, jlong editor, jint part, jlongArray manipulators)
+{
+    return jnivorla::guarded(env, [&]() -> jdoubleArray {
+        Editor* e = editorOf(editor);
+        const jsize count = env->GetArrayLength(manipulators);
+        std::vector<jlong> handles(static_cast<std::size_t>(count));
+        env->GetLongArrayRegion(manipulators, 0, count, handles.data());
+        if (part < 0 || part >= count) return nullptr;
+        osg::Group* selection = fromHandle<kelm::libvorlamanipulator::Manipulator>(handles[static_cast<std::size_t>(part)])->getSelection();
+        const osg::BoundingBoxd box = worldBox(*selection);
+        if (!box.valid()) return nullptr;
+
+        // Up to 256 points of the part's surface, in world space.
+        struct Surface : osg::NodeVisitor
+        {
+            Surface() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+            void apply(osg::Drawable& d) override
+            {
+                const osg::Geometry* g = d.asGeometry();
+                const auto* v = g ? dynamic_cast<const osg::Vec3Array*>(g->getVertexArray()) : nullptr;
+                if (!v || v->empty()) return;
+                const osg::Matrixd toWorld = osg::computeLocalToWorld(getNodePath()) * above;
+                const std::size_t step = std::max<std::size_t>(1, v->size() / 64);
+                for (std::size_t i = 0; i < v->size() && points.size() < 256; i += step)
+                {
+                    points.push_back(osg::Vec3d((*v)[i]) * toWorld);
+                }
+            }
+            osg::Matrixd above;
+            std::vector<osg::Vec3d> points;
+        } surface;
+        const osg::NodePathList paths = selection->getParentalNodePaths();
+        if (!paths.empty() && paths.front().size() > 1)
+        {
+            surface.above = osg::computeLocalToWorld(osg::NodePath(paths.front().begin(), paths.front().end() - 1));
+        }
+        selection->accept(surface);
+
+        osg::Camera* camera = e->viewer->getCamera();
+        const osg::Viewport* viewport = camera->getViewport();
+        const osg::Matrixd toWindow =
+            camera->getViewMatrix() * camera->getProjectionMatrix() * viewport->computeWindowMatrix();
+        const osg::Vec3d centre = box.center();
+        osg::Vec3d at = centre * toWindow;
+        for (const osg::Vec3d& point : surface.points)
+        {
+            const osg::Vec3d p = (point * 0.9 + centre * 0.1) * toWindow;
+            const double nx = (p.x() - viewport->x()) / viewport->width() * 2 - 1;
+            const double ny = (p.y() - viewport->y()) / viewport->height() * 2 - 1;
+            if (std::abs(nx) >= 1 || std::abs(ny) >= 1 || pickedAt(*e, nx, ny, handles) != part) continue;
+            at = p;
+            break;
+        }
+        const double out[2] = {at.x(), viewport->height() - at.y()};
+        jdoubleArray array = env->NewDoubleArray(2);
+        if (array) env->SetDoubleArrayRegion(array, 0, 2, out);
+        return array;
+    });
+}
+
+// The clicks since the last call, each as what it picked and whether Shift
+// was held: a pair of ints, the index among the manipulators of the one
+// whose part the nearest hit is on (-1 for none), then 1 or 0. A click picks
+// what is seen: the nearest hit on a part, past the HUD and the draggers.
+extern "C" JNIEXPORT jintArray JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_takeClicks(
+    JNIEnv* env, jclass, jlong editor, jlongArray manipulators)
+{
+    return jnivorla::guarded(env, [&]() -> jintArray {
+        Editor* e = editorOf(editor);
+        std::vector<jint> picked;
+        if (e->clicks->clicks.empty()) return env->NewIntArray(0);
+        const jsize count = env->GetArrayLength(manipulators);
+        std::vector<jlong> handles(static_cast<std::size_t>(count));
+        env->GetLongArrayRegion(manipulators, 0, count, handles.data());
+        for (const ClickCollector::Click& click : e->clicks->clicks)
+        {
+            picked.push_back(pickedAt(*e, click.x, click.y, handles));
+            picked.push_back(click.shift ? 1 : 0);
+        }
+        e->clicks->clicks.clear();
+        jintArray array = env->NewIntArray(static_cast<jsize>(picked.size()));
+        if (array) env->SetIntArrayRegion(array, 0, static_cast<jsize>(picked.size()), picked.data());
+        return array;
+    });
+}
+
+// The group's children, one reference each.
+extern "C" JNIEXPORT jlongArray JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_children(JNIEnv* env, jclass,
+                                                                                         jlong group)
+{
+    return jnivorla::guarded(env, [&]() -> jlongArray {
+        osg::Group* g = fromHandle<osg::Group>(group);
+        std::vector<jlong> children;
+        for (unsigned int i = 0; i < g->getNumChildren(); ++i) children.push_back(toHandle(g->getChild(i)));
+        jlongArray array = env->NewLongArray(static_cast<jsize>(children.size()));
+        if (!array) return nullptr;
+        env->SetLongArrayRegion(array, 0, static_cast<jsize>(children.size()), children.data());
+        for (jlong child : children) fromHandle<osg::Node>(child)->ref();
+        return array;
+    });
+}
+
+// The node where a selection has moved it: under a transform of the
+// selection's matrix, or the node itself where it has not moved; one
+// reference.
+extern "C" JNIEXPORT jlong JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_placed(JNIEnv* env, jclass, jlong node,
+                                                                                  jlong selection)
+{
+    return jnivorla::guarded(env, [&]() -> jlong {
+        osg::Node* n = fromHandle<osg::Node>(node);
+        auto* moved = dynamic_cast<osg::MatrixTransform*>(fromHandle<osg::Node>(selection));
+        if (!moved || moved->getMatrix().isIdentity())
+        {
+            n->ref();  // the caller's
+            return toHandle(n);
+        }
+        osg::ref_ptr<osg::MatrixTransform> placed = new osg::MatrixTransform(moved->getMatrix());
+        placed->addChild(n);
+        osg::Node* handedOut = placed.get();
+        handedOut->ref();  // the caller's
+        return toHandle(handedOut);
+    });
+}
+
+// One selection's matrix given to another.
+extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_copyMatrix(JNIEnv*, jclass, jlong from,
+                                                                                     jlong to)
+{
+    auto* source = dynamic_cast<osg::MatrixTransform*>(fromHandle<osg::Node>(from));
+    auto* target = dynamic_cast<osg::MatrixTransform*>(fromHandle<osg::Node>(to));
+    if (source && target) target->setMatrix(source->getMatrix());
+}
+
+// The node's name, its bytes as they stand.
+extern "C" JNIEXPORT jbyteArray JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_nodeName(JNIEnv* env, jclass,
+                                                                                         jlong node)
+{
+    const std::string& name = fromHandle<osg::Node>(node)->getName();
+    jbyteArray array = env->NewByteArray(static_cast<jsize>(name.size()));
+    if (array) env->SetByteArrayRegion(array, 0, static_cast<jsize>(name.size()), reinterpret_cast<const jbyte*>(name.data()));
+    return array;
+}
+
 extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_close(JNIEnv*, jclass, jlong editor)
 {
     delete editorOf(editor);
@@ -497,7 +727,9 @@ extern "C" JNIEXPORT jlong JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_r
 {
     return jnivorla::guarded(env, [&]() -> jlong {
         osg::ref_ptr<osg::Node> node = OnlyTheHandover::installed().read(jnivorla::toStdString(env, path));
-        return node ? toHandle(node.release()) : 0;
+        if (!node) return jlong{0};
+        node->ref();  // the caller's (ref_ptr::release() would give none: it unrefs)
+        return toHandle(node.get());
     });
 }
 

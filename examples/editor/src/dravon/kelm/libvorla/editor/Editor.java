@@ -58,7 +58,16 @@ public final class Editor {
     String lastSave = "";
     final EditionManager manager;
     final ManipulatorHandler handler = new ManipulatorHandler();
+    /** The edited parts, each a manipulator, in the order the user sees them. */
     final List<Manipulator> manipulators = new ArrayList<>();
+    /** The nodes each manipulator holds, as the editor put them there. */
+    final java.util.Map<Manipulator, List<Long>> nodesOf = new java.util.HashMap<>();
+    /** A part's name as the HUD shows it, by node: its own name, else "part N" in the models' order. */
+    final java.util.Map<Long, String> partNames = new java.util.HashMap<>();
+    /** The selected parts: only they carry a dragger. */
+    final java.util.LinkedHashSet<Manipulator> selected = new java.util.LinkedHashSet<>();
+    private long[] handles = new long[0];
+    private boolean handlesChanged = true;
     final long editor;
     String draggerType = "TranslateAxisDragger";
     boolean active = true;
@@ -80,21 +89,21 @@ public final class Editor {
                                                               0.55f, 0.5f));
         }
         manager = new EditionManager(scene);
+        int number = 0;
         for (Model model : models) {
             for (long part : model.parts()) {
-                Manipulator m = new Manipulator(draggerType);
-                m.addNode(part);
-                manager.addNode(m);
-                manipulators.add(m);
+                String name = new String(EditorHost.nodeName(part), StandardCharsets.UTF_8);
+                ++number;
+                partNames.put(part, name.isEmpty() ? "part " + number : name);
+                edit(part);
             }
         }
         for (int c = 0; models.isEmpty() && c < copies; ++c) {
             for (Shape s : SHAPES) {
-                Manipulator m = new Manipulator(draggerType);
-                m.addNode(EditorHost.createShape(s.kind, s.x + 9 * (c % 4), s.y + 9 * (c / 4), s.z, s.size, s.r,
-                                                 s.g, s.b));
-                manager.addNode(m);
-                manipulators.add(m);
+                long shape = EditorHost.createShape(s.kind, s.x + 9 * (c % 4), s.y + 9 * (c / 4), s.z, s.size, s.r,
+                                                    s.g, s.b);
+                partNames.put(shape, s.name());
+                edit(shape);
             }
         }
         editor = EditorHost.open(manager.getHandle(), scene, handler.getHandle(), width, height);
@@ -104,6 +113,132 @@ public final class Editor {
             double[] all = sceneBound();
             EditorHost.homeOn(editor, all[0], all[1], all[2], all[3]);
         }
+    }
+
+    /** A part under a manipulator of its own, with no dragger until it is selected. */
+    private void edit(long part) {
+        Manipulator m = new Manipulator("");
+        m.addNode(part);
+        manager.addNode(m);
+        manipulators.add(m);
+        nodesOf.put(m, new ArrayList<>(List.of(part)));
+        handlesChanged = true;
+    }
+
+    /** The name the HUD shows for an edited part: its node's, or how many nodes it groups. */
+    String nameOf(Manipulator m) {
+        List<Long> nodes = nodesOf.get(m);
+        return nodes.size() == 1 ? partNames.getOrDefault(nodes.get(0), "a part") : "a group of " + nodes.size();
+    }
+
+    /** The first edited part of that name, else the first group holding a node of that name; or -1. */
+    int partNamed(String name) {
+        for (int i = 0; i < manipulators.size(); ++i) {
+            if (nameOf(manipulators.get(i)).equals(name)) return i;
+        }
+        for (int i = 0; i < manipulators.size(); ++i) {
+            for (long node : nodesOf.get(manipulators.get(i))) {
+                if (name.equals(partNames.get(node))) return i;
+            }
+        }
+        return -1;
+    }
+
+    /** Makes those parts the selection: they get the chosen dragger, the others none. */
+    void select(java.util.Collection<Manipulator> next) {
+        java.util.Set<Manipulator> wanted = new java.util.HashSet<>(next);
+        for (Manipulator m : selected) {
+            if (!wanted.contains(m)) m.setDraggerType("");
+        }
+        for (Manipulator m : manipulators) {
+            if (wanted.contains(m) && !selected.contains(m)) m.setDraggerType(draggerType);
+        }
+        selected.clear();
+        for (Manipulator m : manipulators) {
+            if (wanted.contains(m)) selected.add(m);
+        }
+        hudChanged = true;
+    }
+
+    /** A click that picked that part (-1: empty space): it alone is selected, or with Shift, toggled. */
+    void clicked(int part, boolean shift) {
+        if (part < 0) {
+            if (!shift) select(List.of());
+            return;
+        }
+        Manipulator m = manipulators.get(part);
+        if (!shift) {
+            select(List.of(m));
+            return;
+        }
+        List<Manipulator> next = new ArrayList<>(selected);
+        if (!next.remove(m)) next.add(m);
+        select(next);
+    }
+
+    /** Takes a manipulator out of the session, its nodes out of it first; gives back its references. */
+    private void retire(Manipulator m, long selection) {
+        m.setDraggerType("");
+        for (int i = nodesOf.get(m).size() - 1; i >= 0; --i) m.removeNodeAtPosition(i);
+        manager.removeNode(m);
+        EditorHost.unref(selection);
+        EditorHost.unref(m.getHandle());
+        nodesOf.remove(m);
+        selected.remove(m);
+        handlesChanged = true;
+    }
+
+    /** Groups the selected parts under one manipulator, each where it was moved to. */
+    void groupSelected() {
+        List<Manipulator> parts = new ArrayList<>(selected);
+        if (parts.size() < 2) return;
+        Manipulator merged = new Manipulator(draggerType);
+        List<Long> nodes = new ArrayList<>();
+        int at = manipulators.indexOf(parts.get(0));
+        for (Manipulator m : parts) {
+            long selection = m.getSelection();
+            for (long node : nodesOf.get(m)) {
+                long placed = EditorHost.placed(node, selection);
+                if (placed != node) partNames.put(placed, partNames.get(node));
+                merged.addNode(placed);
+                EditorHost.unref(placed);
+                nodes.add(placed);
+            }
+            retire(m, selection);
+        }
+        manager.addNode(merged);
+        manipulators.removeAll(new java.util.HashSet<>(parts));
+        manipulators.add(Math.min(at, manipulators.size()), merged);
+        nodesOf.put(merged, nodes);
+        selected.add(merged);
+        hudChanged = true;
+    }
+
+    /** Splits each selected group into a manipulator per node, each where the group had moved it. */
+    void ungroupSelected() {
+        for (Manipulator group : new ArrayList<>(selected)) {
+            List<Long> nodes = nodesOf.get(group);
+            if (nodes.size() < 2) continue;
+            long selection = group.getSelection();
+            List<Manipulator> singles = new ArrayList<>();
+            for (long node : nodes) {
+                Manipulator single = new Manipulator("");
+                long moved = single.getSelection();
+                EditorHost.copyMatrix(selection, moved);
+                EditorHost.unref(moved);
+                single.addNode(node);
+                single.setDraggerType(draggerType);
+                nodesOf.put(single, new ArrayList<>(List.of(node)));
+                singles.add(single);
+            }
+            int at = manipulators.indexOf(group);
+            retire(group, selection);
+            for (Manipulator single : singles) manager.addNode(single);
+            manipulators.remove(at);
+            manipulators.addAll(at, singles);
+            selected.addAll(singles);
+        }
+        hudChanged = true;
     }
 
     /** The sphere around every part, where the manipulators have put them. */
@@ -320,13 +455,13 @@ public final class Editor {
         for (String[] d : DRAGGERS) {
             if (key == d[0].charAt(0)) {
                 draggerType = d[1];
-                manager.changeDragger(draggerType);
+                for (Manipulator m : selected) m.setDraggerType(draggerType);
                 hudChanged = true;
             }
         }
         switch (key) {
-            case 'g' -> { manager.group(); hudChanged = true; }
-            case 'u' -> { manager.ungroup(); hudChanged = true; }
+            case 'g' -> groupSelected();
+            case 'u' -> ungroupSelected();
             case 'h' -> { active = !active; handler.setActive(active); hudChanged = true; }
             case 's' -> {
                 String why = save(saveTarget);
@@ -345,14 +480,27 @@ public final class Editor {
         if (hudChanged) {
             hud[0] = "dragger: " + draggerType + (models.isEmpty() ? "" : "   " + modelLine()) +
                      (lastSave.isEmpty() ? "" : "   " + lastSave);
-            hud[1] = "edited groups: " + (manager.getNumChildren() - 1);
+            hud[1] = "selected: " + selectionLine() + "   (" + manipulators.size() + (manipulators.size() == 1 ? " part)" : " parts)");
             hud[2] = "handler: " + (active ? "on, drag a shape with the left button" : "off, drags do nothing");
             hudChanged = false;
         }
         boolean open = EditorHost.frame(editor, hud);
         int n = EditorHost.takeKeys(editor, keys);
         for (int i = 0; i < n; ++i) act(keys[i]);
+        if (handlesChanged) {
+            handles = new long[manipulators.size()];
+            for (int i = 0; i < handles.length; ++i) handles[i] = manipulators.get(i).getHandle();
+            handlesChanged = false;
+        }
+        int[] clicks = EditorHost.takeClicks(editor, handles);
+        for (int i = 0; i + 1 < clicks.length; i += 2) clicked(clicks[i], clicks[i + 1] != 0);
         return open && !quit;
+    }
+
+    String selectionLine() {
+        if (selected.isEmpty()) return "nothing (click a part; Shift-click adds)";
+        if (selected.size() == 1) return nameOf(selected.iterator().next());
+        return selected.size() + " parts";
     }
 
     String modelLine() {
@@ -410,6 +558,8 @@ public final class Editor {
      */
     void dragTheFirstPart(double dx, double dy) {
         draggedPart = firstPartWithGeometry();
+        select(List.of(manipulators.get(draggedPart)));
+        frame();
         long[] selections = new long[manipulators.size()];
         for (int i = 0; i < selections.length; ++i) selections[i] = manipulators.get(i).getSelection();
         double[] grab = EditorHost.grabPoint(editor, selections[draggedPart], selections);
@@ -420,6 +570,23 @@ public final class Editor {
         } else {
             drag(centreOfPart(draggedPart), dx, dy);
         }
+    }
+
+    /** Where a click picks that part, as a person aims at what they see of it. */
+    double[] pickPointOf(int part) {
+        long[] all = new long[manipulators.size()];
+        for (int i = 0; i < all.length; ++i) all[i] = manipulators.get(i).getHandle();
+        double[] at = EditorHost.pickPoint(editor, part, all);
+        return at != null ? at : centreOfPart(part);
+    }
+
+    /** A drag from a part's dragger (where a press takes it), by (dx, dy) window pixels. */
+    void dragPart(int part, double dx, double dy) {
+        long[] selections = new long[manipulators.size()];
+        for (int i = 0; i < selections.length; ++i) selections[i] = manipulators.get(i).getSelection();
+        double[] grab = EditorHost.grabPoint(editor, selections[part], selections);
+        for (long selection : selections) EditorHost.unref(selection);
+        drag(grab != null ? grab : centreOfPart(part), dx, dy);
     }
 
     /** The scripted session over opened models: a drag aimed at the first part. */
@@ -434,6 +601,18 @@ public final class Editor {
         dragTheFirstPart(120, 0);
         snap("dragged the first part");
         return steps;
+    }
+
+    /** A left click at a window pixel (y from the top), Shift held or not; the HUD shows what it picked. */
+    void click(double[] at, boolean shift) {
+        EditorHost.shift(editor, shift);
+        EditorHost.pointer(editor, EditorHost.MOVE, (float) at[0], (float) at[1]);
+        frame();
+        EditorHost.pointer(editor, EditorHost.PUSH, (float) at[0], (float) at[1]);
+        EditorHost.pointer(editor, EditorHost.RELEASE, (float) at[0], (float) at[1]);
+        frame();  // the click arrives
+        EditorHost.shift(editor, false);
+        frame();  // the HUD shows what it picked
     }
 
     void press(int key) {
@@ -478,17 +657,21 @@ public final class Editor {
         this.afterStep = afterStep;
         dir.mkdirs();
         frame();
-        snap("start: translate-axis draggers");
+        snap("start: nothing selected, no draggers");
+        click(centreOf(0), false);
+        snap("click: the red box selected, its dragger on it alone");
         press('3');
-        snap("key 3: tab-box draggers");
+        snap("key 3: a tab-box dragger on the red box");
         drag(centreOf(0), 140, 0);
         snap("dragged the red box to the right");
         press('2');
-        snap("key 2: trackball draggers");
+        snap("key 2: a trackball dragger");
         EditorHost.resize(editor, 1024, 640);
         snap("window resized to 1024x640");  // the first frame after the resize
+        for (int shape = 1; shape < SHAPES.length; ++shape) click(centreOf(shape), true);
+        snap("shift-clicks: all four shapes selected");
         press('g');
-        snap("key g: all shapes grouped");
+        snap("key g: the four shapes grouped");
         drag(centreOf(1), 160, 0);
         snap("one drag turns the group");
         press('h');
@@ -555,6 +738,7 @@ public final class Editor {
 
     static void run(String[] args, FileName[] raw) throws IOException {
         File script = null;
+        Path play = null;
         FileName saveTo = null;
         boolean overwrite = false;
         int copies = 1;
@@ -565,12 +749,22 @@ public final class Editor {
             if (!options || !args[i].startsWith("--")) files.add(raw[i]);
             else if (args[i].equals("--")) options = false;
             else if (args[i].equals("--script") && i + 1 < args.length) script = new File(args[++i]);
+            else if (args[i].equals("--play") && i + 1 < args.length) play = Path.of(args[++i]);
             else if (args[i].equals("--save") && i + 1 < args.length) saveTo = raw[++i];
             else if (args[i].equals("--overwrite")) overwrite = true;
             else if (args[i].equals("--copies") && i + 1 < args.length) copies = Math.max(1, Integer.parseInt(args[++i]));
             else if (args[i].equals("--frames") && i + 1 < args.length) frameLimit = Long.parseLong(args[++i]);
             else {
-                System.err.println("usage: run-editor [--script DIR] [--save FILE] [--overwrite] [--copies N] [--frames N] [--] [MODEL...]");
+                System.err.println("usage: run-editor [--script DIR | --play FILE] [--save FILE] [--overwrite] [--copies N] [--frames N] [--] [MODEL...]");
+                ExitGate.exit(2);
+            }
+        }
+        List<Playback.Event> events = null;
+        if (play != null) {
+            try {
+                events = Playback.read(play);
+            } catch (Playback.BadLine | IOException bad) {
+                System.err.println("cannot play " + bad.getMessage());
                 ExitGate.exit(2);
             }
         }
@@ -585,10 +779,30 @@ public final class Editor {
             System.err.println("no model could be opened");
             ExitGate.exit(2);
         }
-        if (script != null) System.setProperty("java.awt.headless", "true");
+        if (script != null || play != null) System.setProperty("java.awt.headless", "true");
         Editor e = new Editor(800, 600, copies, models);
         e.overwrite = overwrite;
         if (saveTo != null) e.saveTarget = saveTo;
+        if (events != null) {
+            String why;
+            try {
+                why = Playback.play(e, events);
+            } catch (Playback.BadLine bad) {
+                e.close();
+                System.err.println("cannot play " + bad.getMessage().replace("the session:", play + ":"));
+                ExitGate.exit(2);
+                return;
+            }
+            if (why == null && saveTo != null) why = e.save(saveTo);
+            e.close();
+            System.out.println("played " + events.size() + " events of " + play);
+            if (why != null) {
+                System.err.println("not saved: " + why);
+                ExitGate.exit(1);
+            }
+            if (saveTo != null) System.out.println("saved " + saveTo);
+            return;
+        }
         if (script != null) {
             List<Step> steps = models.isEmpty() ? e.runScript(script) : e.runModelScript(script, step -> { });
             e.writeContactSheet(new File(script, "contact-sheet.png"));

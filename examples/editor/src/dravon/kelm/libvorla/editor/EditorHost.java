@@ -53,6 +53,30 @@ final class EditorHost {
 
     static native void close(long editor);
 
+    /** Shift held (or not) for the pointer events that follow. */
+    static native void shift(long editor, boolean down);
+
+    /**
+     * The clicks since the last call: for each, the index among the manipulators of the one whose
+     * part it picked (-1 for none), then 1 if Shift was held, else 0.
+     */
+    static native int[] takeClicks(long editor, long[] manipulators);
+
+    /** Where a click picks that part (a window pixel, y from the top): its centre if no pixel shows it; null if it draws nothing. */
+    static native double[] pickPoint(long editor, int part, long[] manipulators);
+
+    /** The group's children, one reference each. */
+    static native long[] children(long group);
+
+    /** The node as a selection has moved it (under a transform of its matrix); one reference. */
+    static native long placed(long node, long selection);
+
+    /** One selection's matrix given to another. */
+    static native void copyMatrix(long from, long to);
+
+    /** The node's name, its bytes. */
+    static native byte[] nodeName(long node);
+
     /** Reads a model file in this process (an .osgb the loader wrote); 0 if it cannot, one reference. */
     static native long readModel(String path);
 

@@ -72,6 +72,7 @@ class EditorModelsTest {
     void aSaveAfterGroupingOrUngroupingWritesEveryPart(String keys, @TempDir Path dir) throws IOException {
         editing(new File(MODELS, "OBJ/spider.obj"), e -> {
             int[] before = EditorHost.census(e.models.get(0).root());
+            e.select(e.manipulators);
             for (char key : keys.toCharArray()) e.act(key);
             File saved = dir.resolve("saved.osgt").toFile();
             assertNull(e.save(saved));

@@ -60,7 +60,7 @@ class EditorScriptTest {
             }
         });
         editor.close();
-        assertEquals(9, steps.size());
+        assertEquals(11, steps.size());
         // No contact sheet here: JDK 17's own font rasterizer trips -Xcheck:jni
         // when it draws the captions (the demo draws it without the check).
     }
@@ -145,12 +145,16 @@ class EditorScriptTest {
 
     @Test
     void theKeyChoosesTheDraggerTypeAndTheHudSaysSo() {
-        assertEquals(List.of("TranslateAxisDragger", "TranslateAxisDragger", "TranslateAxisDragger",
-                             "TranslateAxisDragger"), stateAfter("start").types());
-        assertEquals(List.of("TabBoxDragger", "TabBoxDragger", "TabBoxDragger", "TabBoxDragger"), stateAfter("key 3").types());
-        assertEquals("TrackballDragger", stateAfter("key 2").types().get(0));
-        int[] frame = panel(stateAfter("start").picture());
-        BufferedImage a = stateAfter("start").picture(), b = stateAfter("key 3").picture();
+        // Only the selected part carries a dragger; a type key changes the selection's.
+        assertEquals(List.of("", "", "", ""), stateAfter("start").types());
+        assertEquals(List.of("TranslateAxisDragger", "", "", ""), stateAfter("click").types());
+        assertEquals(List.of("TabBoxDragger", "", "", ""), stateAfter("key 3").types());
+        assertEquals(List.of("TrackballDragger", "", "", ""), stateAfter("key 2").types());
+        assertEquals(List.of("TrackballDragger", "TrackballDragger", "TrackballDragger", "TrackballDragger"),
+                     stateAfter("shift-clicks").types());
+        assertEquals(List.of("TrackballDragger"), stateAfter("key g").types());
+        int[] frame = panel(stateAfter("click").picture());
+        BufferedImage a = stateAfter("click").picture(), b = stateAfter("key 3").picture();
         boolean changed = false;
         int top = a.getHeight() - frame[1] - frame[3];
         for (int j = top; j < top + frame[3] && !changed; ++j) {
@@ -210,6 +214,7 @@ class EditorScriptTest {
 
             // A window with no area (minimised) and back: the view keeps working,
             // and a drag on a tab box moves its shape.
+            e.click(e.centreOf(0), false);
             e.press('3');
             for (int[] size : new int[][] {{0, 0}, {800, 0}, {0, 600}}) {
                 EditorHost.resize(e.editor, size[0], size[1]);

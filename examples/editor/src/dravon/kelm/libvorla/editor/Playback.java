@@ -1,0 +1,143 @@
+package dravon.kelm.libvorla.editor;
+
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Map;
+
+/**
+ * A session replayed from a text file, one event a line, as a person would have made it with the
+ * mouse and the keys (window pixels, origin top-left):
+ * <pre>
+ * select PART              a click where the part is seen on the screen
+ * click X Y                a left click
+ * shift-click X Y          the same with Shift held
+ * drag X1 Y1 X2 Y2         a left-button drag
+ * drag-part PART DX DY     a drag from the part's dragger, by DX, DY pixels
+ * key K                    g, u, h, 1 to 5
+ * save FILE                the scene saved, as the s key does, to that file
+ * shot FILE.png            the window as it is
+ * frames N                 N frames drawn
+ * # ...                    a comment; empty lines are skipped too
+ * </pre>
+ * PART is the name the HUD shows for it.
+ */
+final class Playback {
+    /** One event: its line number, its verb and its words after the verb. */
+    record Event(int line, String verb, List<String> words) {}
+
+    static final Map<String, Integer> KEYS = Map.of("g", (int) 'g', "u", (int) 'u', "h", (int) 'h', "1", (int) '1',
+                                                    "2", (int) '2', "3", (int) '3', "4", (int) '4', "5", (int) '5');
+
+    /** A line that is not an event: its number and what is wrong with it. */
+    static final class BadLine extends Exception {
+        private static final long serialVersionUID = 1L;
+
+        BadLine(Path file, int line, String why) {
+            super(file + ":" + line + ": " + why);
+        }
+    }
+
+    private Playback() {}
+
+    /** Reads the whole file first: a bad line stops the session before it starts. */
+    static List<Event> read(Path file) throws IOException, BadLine {
+        return parse(file, Files.readAllLines(file, StandardCharsets.UTF_8));
+    }
+
+    /** The events of those lines of that file. */
+    static List<Event> parse(Path file, List<String> lines) throws BadLine {
+        List<Event> events = new ArrayList<>();
+        for (int n = 1; n <= lines.size(); ++n) {
+            String line = lines.get(n - 1).strip();
+            if (line.isEmpty() || line.startsWith("#")) continue;
+            List<String> words = new ArrayList<>(List.of(line.split("\\s+")));
+            String verb = words.remove(0);
+            String why = check(verb, words);
+            if (why != null) throw new BadLine(file, n, why + ": " + line);
+            events.add(new Event(n, verb, words));
+        }
+        return events;
+    }
+
+    /** What is wrong with an event's words, or null. */
+    static String check(String verb, List<String> words) {
+        return switch (verb) {
+            case "select" -> words.isEmpty() ? "select names a part" : null;
+            case "click", "shift-click" -> numbers(words, 0, 2, verb + " takes X Y");
+            case "drag" -> numbers(words, 0, 4, "drag takes X1 Y1 X2 Y2");
+            case "drag-part" -> words.size() < 3 ? "drag-part takes PART DX DY"
+                                                 : numbers(words, words.size() - 2, 2, "drag-part takes PART DX DY");
+            case "key" -> words.size() == 1 && KEYS.containsKey(words.get(0)) ? null
+                                                                              : "key takes one of g, u, h, 1 to 5";
+            case "save" -> words.size() == 1 ? null : "save takes one file";
+            case "shot" -> words.size() == 1 && words.get(0).endsWith(".png") ? null : "shot takes one FILE.png";
+            case "frames" -> words.size() == 1 && words.get(0).matches("[0-9]{1,6}") ? null : "frames takes a count";
+            default -> "no such event";
+        };
+    }
+
+    static String numbers(List<String> words, int from, int count, String usage) {
+        if (words.size() != from + count) return usage;
+        for (int i = from; i < from + count; ++i) {
+            try {
+                double v = Double.parseDouble(words.get(i));
+                if (!Double.isFinite(v)) return usage;
+            } catch (NumberFormatException e) {
+                return usage;
+            }
+        }
+        return null;
+    }
+
+    /** The part a line names, by the name the HUD shows, else why not. */
+    static int part(Editor e, Event event, List<String> nameWords) throws BadLine {
+        String name = String.join(" ", nameWords);
+        int part = e.partNamed(name);
+        if (part < 0) {
+            List<String> names = new ArrayList<>();
+            for (int i = 0; i < Math.min(8, e.manipulators.size()); ++i) names.add(e.nameOf(e.manipulators.get(i)));
+            String more = e.manipulators.size() > names.size() ? ", ..." : "";
+            throw new BadLine(Path.of("the session"), event.line(),
+                              "no part is named \"" + name + "\" (the parts: " + String.join(", ", names) + more + ")");
+        }
+        return part;
+    }
+
+    /** Plays the events on the editor; a save that fails ends the session with its reason. */
+    static String play(Editor e, List<Event> events) throws BadLine {
+        e.frame();
+        e.frame();
+        for (Event event : events) {
+            List<String> w = event.words();
+            switch (event.verb()) {
+                case "select" -> e.click(e.pickPointOf(part(e, event, w)), false);
+                case "click", "shift-click" -> e.click(new double[] {num(w, 0), num(w, 1)}, event.verb().equals("shift-click"));
+                case "drag" -> e.drag(new double[] {num(w, 0), num(w, 1)}, num(w, 2) - num(w, 0), num(w, 3) - num(w, 1));
+                case "drag-part" -> e.dragPart(part(e, event, w.subList(0, w.size() - 2)), num(w, w.size() - 2),
+                                               num(w, w.size() - 1));
+                case "key" -> e.press(KEYS.get(w.get(0)));
+                case "save" -> {
+                    String why = e.save(FileName.of(w.get(0)));
+                    if (why != null) return why;
+                    System.out.println("saved " + w.get(0));
+                }
+                case "shot" -> {
+                    if (!EditorHost.writeFrame(e.editor, FileName.of(w.get(0)).bytes())) return "could not write " + w.get(0);
+                }
+                case "frames" -> {
+                    for (int i = Integer.parseInt(w.get(0)); i > 0; --i) e.frame();
+                }
+                default -> throw new IllegalStateException(event.verb());
+            }
+        }
+        return null;
+    }
+
+    static double num(List<String> words, int i) {
+        return Double.parseDouble(words.get(i));
+    }
+}

@@ -1,0 +1,193 @@
+package dravon.kelm.libvorla.editor;
+
+import static dravon.kelm.libvorla.editor.EditorModelsTest.IDENTITY;
+import static dravon.kelm.libvorla.editor.EditorModelsTest.MODELS;
+import static dravon.kelm.libvorla.editor.EditorModelsTest.editorCommand;
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assumptions.assumeTrue;
+
+import dravon.kelm.libvorla.manipulator.Manipulator;
+import dravon.kelm.libvorla.scenesupport.SceneNodes;
+import java.io.File;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.CsvSource;
+
+/**
+ * Sessions replayed as a person makes them, on a model nobody here wrote (assimp-testmodels'
+ * spider, 31 parts): each ends in a save that OpenSceneGraph alone reads back, where every
+ * part's world transform is what the session must leave.
+ */
+class EditorPlayTest {
+    @BeforeAll
+    static void headless() {
+        System.setProperty("java.awt.headless", "true");
+    }
+
+    static File spider() {
+        File model = new File(MODELS, "OBJ/spider.obj");
+        assumeTrue(model.isFile(), "assimp-testmodels holds OBJ/spider.obj");
+        return model;
+    }
+
+    /**
+     * Each row: the session's events (";" between lines; "shift-select PART" stands for a
+     * shift-click where that part is seen, found when the line is played), the parts it must
+     * move (all by one transform), and how many edited parts the editor holds at the end.
+     */
+    @ParameterizedTest(name = "{0}")
+    @CsvSource(delimiter = '|', value = {
+        "one part selected and dragged | key 3; select Bein1Re; drag-part Bein1Re 80 0 | Bein1Re | 31",
+        "two shift-selected, grouped, the group dragged | key 3; select Bein1Re; shift-select Bein2Li; key g;"
+            + " drag-part Bein1Re 0 -60 | Bein1Re Bein2Li | 30",
+        "the dragged group ungrouped | key 3; select Bein1Re; shift-select Bein2Li; key g; drag-part Bein1Re 0 -60;"
+            + " key u | Bein1Re Bein2Li | 31",
+        "a click on empty space, then a drag on the background | key 3; select Bein1Re; click 20 20;"
+            + " drag 20 20 300 200 | - | 31"})
+    void aPlayedSessionLeavesEveryPartWhereItMustBe(String session, String events, String moved, int edited,
+                                                    @TempDir Path dir) throws Exception {
+        List<String> problems = new ArrayList<>();
+        Editor.Model model = Editor.load(spider(), problems);
+        assumeTrue(model != null, String.join("; ", problems));
+        long[] parts = model.parts();
+        double[][] vertices = new double[parts.length][];
+        for (int i = 0; i < parts.length; ++i) vertices[i] = EditorHost.vertices(parts[i]);
+        Editor e = new Editor(800, 600, 1, List.of(model));
+        List<Integer> mustMove = new ArrayList<>();
+        File saved = dir.resolve("saved.osgt").toFile();
+        try {
+            for (String name : moved.equals("-") ? new String[0] : moved.split(" ")) mustMove.add(e.partNamed(name));
+            for (String line : events.split(";")) {
+                String event = line.strip();
+                if (event.startsWith("shift-select ")) {
+                    double[] at = e.pickPointOf(e.partNamed(event.substring("shift-select ".length())));
+                    event = "shift-click " + at[0] + " " + at[1];
+                }
+                assertNull(Playback.play(e, Playback.parse(Path.of(session), List.of(event))));
+            }
+            assertEquals(edited, e.manipulators.size(), "edited parts");
+            assertNull(e.save(saved));
+        } finally {
+            e.close();
+        }
+
+        long back = EditorHost.readModel(saved.getPath());
+        assertTrue(back != 0, "OpenSceneGraph reads the save back");
+        try {
+            assertEquals(parts.length, SceneNodes.getNumChildren(back), "a transform for each of the model's parts");
+            double[][] world = worldOfParts(back, vertices);
+            for (int i = 0; i < parts.length; ++i) {
+                if (mustMove.contains(i)) {
+                    assertFalse(Arrays.equals(IDENTITY, world[i]), "part " + i + " moved");
+                    assertArrayEquals(world[mustMove.get(0)], world[i], 1e-9, "part " + i + " moved with the others");
+                } else {
+                    assertArrayEquals(IDENTITY, world[i], 1e-12, "part " + i + " stayed where it was");
+                }
+            }
+        } finally {
+            SceneNodes.unref(back);
+        }
+    }
+
+    /**
+     * Where each of the model's parts is in a saved scene, found by its vertices: the product of
+     * the transforms above it (its edited part's, and the one a group put it under).
+     */
+    static double[][] worldOfParts(long saved, double[][] vertices) {
+        double[][] world = new double[vertices.length][];
+        for (int j = 0; j < SceneNodes.getNumChildren(saved); ++j) {
+            long selection = SceneNodes.getChild(saved, j);
+            double[] moved = SceneNodes.getMatrix(selection);
+            for (int k = 0; k < SceneNodes.getNumChildren(selection); ++k) {
+                long node = SceneNodes.getChild(selection, k);
+                double[] m = moved;
+                if (SceneNodes.className(node).equals("MatrixTransform") && SceneNodes.getNumChildren(node) == 1) {
+                    m = times(SceneNodes.getMatrix(node), moved);
+                    node = SceneNodes.getChild(node, 0);
+                }
+                double[] own = EditorHost.vertices(node);
+                int part = -1;
+                for (int i = 0; i < vertices.length && part < 0; ++i) {
+                    if (world[i] == null && Arrays.equals(vertices[i], own)) part = i;
+                }
+                assertTrue(part >= 0, "every saved node is one of the model's parts");
+                world[part] = m;
+            }
+        }
+        for (int i = 0; i < world.length; ++i) assertTrue(world[i] != null, "part " + i + " is saved");
+        return world;
+    }
+
+    /** a then b, in OpenSceneGraph's order (row vectors: a applies first). */
+    static double[] times(double[] a, double[] b) {
+        double[] p = new double[16];
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                for (int k = 0; k < 4; ++k) p[r * 4 + c] += a[r * 4 + k] * b[k * 4 + c];
+            }
+        }
+        return p;
+    }
+
+    /**
+     * As a user runs it: a session file played with --play and saved; a line that is not an
+     * event, or names no part, is named with its number and the editor exits 2.
+     */
+    @ParameterizedTest
+    @CsvSource(delimiter = '|', value = {
+        "key 3\\nselect Bein1Re\\ndrag-part Bein1Re 80 0\\nsave SAVED | 0 | saved SAVED",
+        "# a comment\\n\\nkey 3\\njump 1 2 | 2 | session.play:4: no such event: jump 1 2",
+        "key 3\\nclick 10 | 2 | session.play:2: click takes X Y: click 10",
+        "key q | 2 | session.play:1: key takes one of g, u, h, 1 to 5: key q",
+        "frames 2\\nselect nobody | 2 | session.play:2: no part is named \"nobody\""})
+    void aSessionFileIsPlayedOrItsBadLineNamed(String lines, int status, String said, @TempDir Path dir) throws Exception {
+        Path saved = dir.resolve("saved.osgt");
+        Path session = Files.writeString(dir.resolve("session.play"),
+                                         lines.replace("\\n", "\n").replace("SAVED", saved.toString()) + "\n");
+        List<String> command = new ArrayList<>(editorCommand(dir.resolve("steps"), saved, spider().getPath()));
+        int script = command.indexOf("--script");
+        command.set(script, "--play");
+        command.set(script + 1, "session.play");
+        command.subList(script + 2, script + 4).clear();  // no --save: the session saves
+        Process p = new ProcessBuilder(command).directory(dir.toFile()).redirectErrorStream(true).start();
+        String out = new String(p.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
+        assertEquals(status, p.waitFor(), out);
+        assertTrue(out.contains(said.replace("SAVED", saved.toString())), out);
+        assertEquals(status == 0, Files.exists(saved));
+    }
+
+    /** The shapes' own scene: a part is selected by a click and carries the only dragger. */
+    @Test
+    void onlyTheSelectedPartCarriesADragger() {
+        Editor e = new Editor(800, 600, 1);
+        try {
+            e.frame();
+            for (Manipulator m : e.manipulators) assertEquals(1, m.getNumChildren(), "no dragger before a click");
+            e.click(e.centreOf(2), false);
+            assertEquals(List.of(e.manipulators.get(2)), new ArrayList<>(e.selected));
+            for (int i = 0; i < e.manipulators.size(); ++i) {
+                assertEquals(i == 2 ? 2 : 1, e.manipulators.get(i).getNumChildren(), "selection, and the dragger if selected");
+            }
+            e.click(e.centreOf(0), true);
+            assertEquals(2, e.selected.size(), "Shift adds");
+            e.click(e.centreOf(2), true);
+            assertEquals(List.of(e.manipulators.get(0)), new ArrayList<>(e.selected), "Shift removes");
+            e.click(new double[] {790, 10}, false);
+            assertTrue(e.selected.isEmpty(), "a click on empty space clears");
+        } finally {
+            e.close();
+        }
+    }
+}
