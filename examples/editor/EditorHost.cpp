@@ -51,7 +51,10 @@ using jnivorla::toHandle;
 namespace {
 
 constexpr int kLines = 4;
-constexpr float kPanelLeft = 12, kPanelBottom = 12, kPanelWidth = 776, kPanelHeight = 112;
+constexpr float kPanelLeft = 12, kPanelBottom = 12, kPanelWidth = 776, kPanelHeight = 112, kTextMargin = 14;
+
+// The text size of a HUD line: the key line smaller.
+float lineSize(int line) { return line == kLines - 1 ? 16.0f : 18.0f; }
 
 // The camera follows right and middle drags (rotate and pan) and the wheel;
 // the left button belongs to the draggers, whether the handler takes it or not.
@@ -159,9 +162,9 @@ void buildHud(Editor& e)
     {
         e.lines[i] = new osgText::Text;
         e.lines[i]->setFont(vorlatesting::labelFont());
-        e.lines[i]->setCharacterSize(i == kLines - 1 ? 16.0f : 18.0f);
+        e.lines[i]->setCharacterSize(lineSize(i));
         e.lines[i]->setColor(i == kLines - 1 ? osg::Vec4(0.7f, 0.8f, 1, 1) : osg::Vec4(1, 1, 1, 1));
-        e.lines[i]->setPosition(osg::Vec3(kPanelLeft + 14, kPanelBottom + kPanelHeight - 28 - 25.0f * i, 0));
+        e.lines[i]->setPosition(osg::Vec3(kPanelLeft + kTextMargin, kPanelBottom + kPanelHeight - 28 - 25.0f * i, 0));
         e.lines[i]->setDataVariance(osg::Object::DYNAMIC);
         panel->addDrawable(e.lines[i].get());
     }
@@ -327,7 +330,14 @@ extern "C" JNIEXPORT jboolean JNICALL Java_dravon_kelm_libvorla_editor_EditorHos
         env->DeleteLocalRef(line);
         if (text != e->shown[i])
         {
+            // A line too long for the panel is drawn smaller, to fit it.
+            const float size = lineSize(i);
+            e->lines[i]->setCharacterSize(size);
             e->lines[i]->setText(text, osgText::String::ENCODING_UTF8);
+            const osg::BoundingBox box = e->lines[i]->computeBoundingBox();
+            const float width = box.valid() ? box.xMax() - box.xMin() : 0;
+            const float room = kPanelWidth - 2 * kTextMargin;
+            if (width > room) e->lines[i]->setCharacterSize(size * room / width);
             e->shown[i] = text;
         }
     }

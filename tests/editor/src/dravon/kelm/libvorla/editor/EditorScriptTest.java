@@ -143,6 +143,22 @@ class EditorScriptTest {
         assertEquals(12, before[1]);
     }
 
+    /** Every line of the HUD's text stays inside its panel: nothing of it right of the frame. */
+    @Test
+    void theHudTextFitsItsPanel() {
+        for (String step : List.of("start", "click", "shift-clicks", "window resized")) {
+            BufferedImage image = stateAfter(step).picture();
+            int[] frame = panel(image);
+            int top = image.getHeight() - frame[1] - frame[3];
+            for (int j = top; j < top + frame[3]; ++j) {
+                for (int i = frame[0] + frame[2]; i < image.getWidth(); ++i) {
+                    int[] c = rgb(image, i, j);
+                    assertFalse(c[2] > 150 && c[1] > 120, step + ": text at " + i + ", " + j + " is right of the panel");
+                }
+            }
+        }
+    }
+
     @Test
     void theKeyChoosesTheDraggerTypeAndTheHudSaysSo() {
         // Only the selected part carries a dragger; a type key changes the selection's.
