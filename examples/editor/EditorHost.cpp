@@ -35,6 +35,7 @@
 #include <osgViewer/Viewer>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -69,13 +70,28 @@ class EditorCameraManipulator : public osgGA::TrackballManipulator
         }
 };
 
+constexpr int kCtrl = 1 << 20, kShift = 1 << 21;
+
 // Keeps the keys pressed since Java last asked.
 class KeyCollector : public osgGA::GUIEventHandler
 {
     public:
         bool handle(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter&) override
         {
-            if (ea.getEventType() == osgGA::GUIEventAdapter::KEYDOWN) keys.push_back(ea.getKey());
+            if (ea.getEventType() != osgGA::GUIEventAdapter::KEYDOWN) return false;
+            // With Ctrl the key's own symbol (a control code otherwise), and
+            // the modifiers above it: Ctrl+Z is 'z' | kCtrl.
+            const int mods = ea.getModKeyMask();
+            if (mods & osgGA::GUIEventAdapter::MODKEY_CTRL)
+            {
+                const int own = ea.getUnmodifiedKey() ? ea.getUnmodifiedKey() : ea.getKey();
+                keys.push_back((own < 128 ? std::tolower(own) : own) | kCtrl |
+                               ((mods & osgGA::GUIEventAdapter::MODKEY_SHIFT) ? kShift : 0));
+            }
+            else
+            {
+                keys.push_back(ea.getKey());
+            }
             return false;
         }
         std::vector<int> keys;
@@ -106,6 +122,7 @@ class ClickCollector : public osgGA::GUIEventHandler
             else if (ea.getEventType() == osgGA::GUIEventAdapter::RELEASE && pressed)
             {
                 pressed = false;
+                ++releases;
                 if (std::abs(ea.getX() - pressX) <= 4 && std::abs(ea.getY() - pressY) <= 4)
                 {
                     clicks.push_back({ea.getXnormalized(), ea.getYnormalized(),
@@ -116,6 +133,7 @@ class ClickCollector : public osgGA::GUIEventHandler
         }
 
         std::vector<Click> clicks;
+        int releases = 0;  // of the left button, since Java last asked
 
     private:
         bool pressed = false;
@@ -367,21 +385,22 @@ extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_po
     else events->mouseButtonRelease(x, y, 1);
 }
 
-// Shift held or released for the pointer events that follow.
-extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_shift(JNIEnv*, jclass, jlong editor,
-                                                                                 jboolean down)
+// Ctrl and Shift held or released for the pointer and key events that follow.
+extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_modifiers(JNIEnv*, jclass, jlong editor,
+                                                                                     jboolean ctrl, jboolean shift)
 {
     osgGA::GUIEventAdapter* state = editorOf(editor)->window->getEventQueue()->getCurrentEventState();
-    const int others = state->getModKeyMask() & ~osgGA::GUIEventAdapter::MODKEY_SHIFT;
-    state->setModKeyMask(others | (down ? osgGA::GUIEventAdapter::MODKEY_LEFT_SHIFT : 0));
+    const int others = state->getModKeyMask() & ~(osgGA::GUIEventAdapter::MODKEY_SHIFT | osgGA::GUIEventAdapter::MODKEY_CTRL);
+    state->setModKeyMask(others | (shift ? osgGA::GUIEventAdapter::MODKEY_LEFT_SHIFT : 0) |
+                         (ctrl ? osgGA::GUIEventAdapter::MODKEY_LEFT_CTRL : 0));
 }
 
 extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_key(JNIEnv*, jclass, jlong editor,
                                                                                jint key)
 {
     osgGA::EventQueue* events = editorOf(editor)->window->getEventQueue();
-    events->keyPress(key);
-    events->keyRelease(key);
+    events->keyPress(key, key);
+    events->keyRelease(key, key);
 }
 
 extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_resize(JNIEnv*, jclass, jlong editor,
@@ -667,6 +686,15 @@ extern "C" JNIEXPORT jintArray JNICALL Java_dravon_kelm_libvorla_editor_EditorHo
     });
 }
 
+// How many times the left button was released since the last call.
+extern "C" JNIEXPORT jint JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_takeReleases(JNIEnv*, jclass, jlong editor)
+{
+    ClickCollector& clicks = *editorOf(editor)->clicks;
+    const int released = clicks.releases;
+    clicks.releases = 0;
+    return released;
+}
+
 // The group's children, one reference each.
 extern "C" JNIEXPORT jlongArray JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_children(JNIEnv* env, jclass,
                                                                                          jlong group)
@@ -703,6 +731,27 @@ extern "C" JNIEXPORT jlong JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_p
         handedOut->ref();  // the caller's
         return toHandle(handedOut);
     });
+}
+
+// A selection's matrix, 16 numbers in OpenSceneGraph's order.
+extern "C" JNIEXPORT jdoubleArray JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_matrix(JNIEnv* env, jclass,
+                                                                                         jlong transform)
+{
+    auto* t = dynamic_cast<osg::MatrixTransform*>(fromHandle<osg::Node>(transform));
+    const osg::Matrixd m = t ? t->getMatrix() : osg::Matrixd();
+    jdoubleArray array = env->NewDoubleArray(16);
+    if (array) env->SetDoubleArrayRegion(array, 0, 16, m.ptr());
+    return array;
+}
+
+extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_setMatrix(JNIEnv* env, jclass,
+                                                                                    jlong transform, jdoubleArray values)
+{
+    auto* t = dynamic_cast<osg::MatrixTransform*>(fromHandle<osg::Node>(transform));
+    if (!t || env->GetArrayLength(values) != 16) return;
+    double m[16];
+    env->GetDoubleArrayRegion(values, 0, 16, m);
+    t->setMatrix(osg::Matrixd(m));
 }
 
 // One selection's matrix given to another.

@@ -31,7 +31,7 @@ public final class Editor {
         {"1", "TranslateAxisDragger"}, {"2", "TrackballDragger"}, {"3", "TabBoxDragger"},
         {"4", "RotateSphereDragger"}, {"5", "ScaleAxisDragger"},
     };
-    static final String KEYS = "keys: 1 translate 2 trackball 3 tab-box 4 rotate 5 scale  g group u ungroup  h handler  s save  Esc quit";
+    static final String KEYS = "keys: 1 translate 2 trackball 3 tab-box 4 rotate 5 scale  g group u ungroup  Ctrl+Z undo Ctrl+Y redo  h handler  s save  Esc quit";
 
     /** A shape of the scene: its kind, place, size and colour. */
     record Shape(String name, int kind, double x, double y, double z, double size, float r, float g, float b) {}
@@ -109,6 +109,7 @@ public final class Editor {
         editor = EditorHost.open(manager.getHandle(), scene, handler.getHandle(), width, height);
         if (editor == 0) throw new IllegalStateException("no window could be opened: is DISPLAY set?");
         hud[3] = KEYS;
+        now = snapshot();
         if (!models.isEmpty()) {
             double[] all = sceneBound();
             EditorHost.homeOn(editor, all[0], all[1], all[2], all[3]);
@@ -157,7 +158,13 @@ public final class Editor {
         for (Manipulator m : manipulators) {
             if (wanted.contains(m)) selected.add(m);
         }
+        unedited();
         hudChanged = true;
+    }
+
+    /** What changes no part (the selection, the type for the next) is kept as the session is now. */
+    private void unedited() {
+        if (now != null) now = new SessionState(now.parts(), List.copyOf(selected), draggerType);
     }
 
     /** A click that picked that part (-1: empty space): it alone is selected, or with Shift, toggled. */
@@ -176,15 +183,22 @@ public final class Editor {
         select(next);
     }
 
-    /** Takes a manipulator out of the session, its nodes out of it first; gives back its references. */
-    private void retire(Manipulator m, long selection) {
+    /**
+     * Takes a manipulator out of the scene, its nodes out of it first. It is kept, with its nodes
+     * and references, for an undo or redo to bring back.
+     */
+    private void detach(Manipulator m) {
         m.setDraggerType("");
         for (int i = nodesOf.get(m).size() - 1; i >= 0; --i) m.removeNodeAtPosition(i);
         manager.removeNode(m);
-        EditorHost.unref(selection);
-        EditorHost.unref(m.getHandle());
-        nodesOf.remove(m);
         selected.remove(m);
+        handlesChanged = true;
+    }
+
+    /** Puts a kept manipulator back in the scene with its nodes. */
+    private void attach(Manipulator m) {
+        for (long node : nodesOf.get(m)) m.addNode(node);
+        manager.addNode(m);
         handlesChanged = true;
     }
 
@@ -198,13 +212,14 @@ public final class Editor {
         for (Manipulator m : parts) {
             long selection = m.getSelection();
             for (long node : nodesOf.get(m)) {
+                // Its reference is the editor's: an undo and a redo may take the node out and back.
                 long placed = EditorHost.placed(node, selection);
                 if (placed != node) partNames.put(placed, partNames.get(node));
                 merged.addNode(placed);
-                EditorHost.unref(placed);
                 nodes.add(placed);
             }
-            retire(m, selection);
+            EditorHost.unref(selection);
+            detach(m);
         }
         manager.addNode(merged);
         manipulators.removeAll(new java.util.HashSet<>(parts));
@@ -232,13 +247,117 @@ public final class Editor {
                 singles.add(single);
             }
             int at = manipulators.indexOf(group);
-            retire(group, selection);
+            EditorHost.unref(selection);
+            detach(group);
             for (Manipulator single : singles) manager.addNode(single);
             manipulators.remove(at);
             manipulators.addAll(at, singles);
             selected.addAll(singles);
         }
         hudChanged = true;
+    }
+
+    // Undo and redo: each edit keeps the session as it was before and after it.
+
+    /** A part as an edit left it: its manipulator, its nodes and its move. */
+    record PartState(Manipulator manipulator, List<Long> nodes, double[] matrix) {}
+
+    /** The session as an edit left it. */
+    record SessionState(List<PartState> parts, List<Manipulator> selected, String draggerType) {}
+
+    /** An edit: what it was, and the session before and after it. */
+    record Edit(String what, SessionState before, SessionState after) {}
+
+    /** How many edits can be undone. */
+    static final int HISTORY = 100;
+    private final java.util.ArrayDeque<Edit> undos = new java.util.ArrayDeque<>();
+    private final java.util.ArrayDeque<Edit> redos = new java.util.ArrayDeque<>();
+    private SessionState now;
+    String lastUndo = "";
+
+    double[] matrixOf(Manipulator m) {
+        long selection = m.getSelection();
+        double[] matrix = EditorHost.matrix(selection);
+        EditorHost.unref(selection);
+        return matrix;
+    }
+
+    SessionState snapshot() {
+        List<PartState> parts = new ArrayList<>(manipulators.size());
+        for (Manipulator m : manipulators) parts.add(new PartState(m, List.copyOf(nodesOf.get(m)), matrixOf(m)));
+        return new SessionState(parts, List.copyOf(selected), draggerType);
+    }
+
+    /** Records what has just been done, against the session as it was before. */
+    void edited(String what) {
+        SessionState after = snapshot();
+        undos.push(new Edit(what, now, after));
+        while (undos.size() > HISTORY) undos.removeLast();
+        redos.clear();
+        now = after;
+        lastUndo = "";
+        hudChanged = true;
+    }
+
+    /** A drag has ended when a selected part has moved since the last edit. */
+    void noticeDrags() {
+        for (PartState part : now.parts()) {
+            if (selected.contains(part.manipulator()) && !Arrays.equals(part.matrix(), matrixOf(part.manipulator()))) {
+                edited("drag of " + (selected.size() == 1 ? nameOf(part.manipulator()) : selected.size() + " parts"));
+                return;
+            }
+        }
+    }
+
+    void undo() {
+        Edit edit = undos.poll();
+        lastUndo = edit == null ? "nothing to undo" : "undone: " + edit.what();
+        if (edit != null) {
+            restore(edit.before());
+            redos.push(edit);
+        }
+        hudChanged = true;
+    }
+
+    void redo() {
+        Edit edit = redos.poll();
+        lastUndo = edit == null ? "nothing to redo" : "redone: " + edit.what();
+        if (edit != null) {
+            restore(edit.after());
+            undos.push(edit);
+        }
+        hudChanged = true;
+    }
+
+    /** Puts the session back as it was: its parts, each under its own manipulator as then, where they were. */
+    void restore(SessionState target) {
+        java.util.Set<Manipulator> wanted = new java.util.HashSet<>();
+        for (PartState part : target.parts()) wanted.add(part.manipulator());
+        java.util.Set<Manipulator> shown = new java.util.HashSet<>(manipulators);
+        for (Manipulator m : manipulators) {
+            if (!wanted.contains(m)) detach(m);
+        }
+        List<Manipulator> before = new ArrayList<>(selected);
+        manipulators.clear();
+        for (PartState part : target.parts()) {
+            Manipulator m = part.manipulator();
+            if (!shown.contains(m)) attach(m);
+            long selection = m.getSelection();
+            EditorHost.setMatrix(selection, part.matrix());
+            EditorHost.unref(selection);
+            manipulators.add(m);
+        }
+        draggerType = target.draggerType();
+        for (Manipulator m : before) {
+            if (wanted.contains(m)) m.setDraggerType("");
+        }
+        selected.clear();
+        for (Manipulator m : target.selected()) {
+            m.setDraggerType(draggerType);
+            selected.add(m);
+        }
+        handlesChanged = true;
+        now = target;
     }
 
     /** The sphere around every part, where the manipulators have put them. */
@@ -454,14 +573,28 @@ public final class Editor {
     void act(int key) {
         for (String[] d : DRAGGERS) {
             if (key == d[0].charAt(0)) {
+                boolean changes = !selected.isEmpty() && !draggerType.equals(d[1]);
                 draggerType = d[1];
                 for (Manipulator m : selected) m.setDraggerType(draggerType);
+                if (changes) edited("dragger type " + draggerType);
+                else unedited();
                 hudChanged = true;
             }
         }
         switch (key) {
-            case 'g' -> groupSelected();
-            case 'u' -> ungroupSelected();
+            case 'g' -> {
+                if (selected.size() > 1) {
+                    groupSelected();
+                    edited("group");
+                }
+            }
+            case 'u' -> {
+                int before = manipulators.size();
+                ungroupSelected();
+                if (manipulators.size() != before) edited("ungroup");
+            }
+            case 'z' | EditorHost.CTRL -> undo();
+            case 'y' | EditorHost.CTRL, 'z' | EditorHost.CTRL | EditorHost.SHIFT -> redo();
             case 'h' -> { active = !active; handler.setActive(active); hudChanged = true; }
             case 's' -> {
                 String why = save(saveTarget);
@@ -479,7 +612,7 @@ public final class Editor {
         ExitGate.pass();
         if (hudChanged) {
             hud[0] = "dragger: " + draggerType + (models.isEmpty() ? "" : "   " + modelLine()) +
-                     (lastSave.isEmpty() ? "" : "   " + lastSave);
+                     (lastSave.isEmpty() ? "" : "   " + lastSave) + (lastUndo.isEmpty() ? "" : "   " + lastUndo);
             hud[1] = "selected: " + selectionLine() + "   (" + manipulators.size() + (manipulators.size() == 1 ? " part)" : " parts)");
             hud[2] = "handler: " + (active ? "on, drag a shape with the left button" : "off, drags do nothing");
             hudChanged = false;
@@ -492,6 +625,7 @@ public final class Editor {
             for (int i = 0; i < handles.length; ++i) handles[i] = manipulators.get(i).getHandle();
             handlesChanged = false;
         }
+        if (EditorHost.takeReleases(editor) > 0 && !selected.isEmpty()) noticeDrags();
         int[] clicks = EditorHost.takeClicks(editor, handles);
         for (int i = 0; i + 1 < clicks.length; i += 2) clicked(clicks[i], clicks[i + 1] != 0);
         return open && !quit;
@@ -605,14 +739,23 @@ public final class Editor {
 
     /** A left click at a window pixel (y from the top), Shift held or not; the HUD shows what it picked. */
     void click(double[] at, boolean shift) {
-        EditorHost.shift(editor, shift);
+        EditorHost.modifiers(editor, false, shift);
         EditorHost.pointer(editor, EditorHost.MOVE, (float) at[0], (float) at[1]);
         frame();
         EditorHost.pointer(editor, EditorHost.PUSH, (float) at[0], (float) at[1]);
         EditorHost.pointer(editor, EditorHost.RELEASE, (float) at[0], (float) at[1]);
         frame();  // the click arrives
-        EditorHost.shift(editor, false);
+        EditorHost.modifiers(editor, false, false);
         frame();  // the HUD shows what it picked
+    }
+
+    /** A key pressed with Ctrl (and Shift) held, as the window delivers it. */
+    void pressWith(boolean ctrl, boolean shift, int key) {
+        EditorHost.modifiers(editor, ctrl, shift);
+        EditorHost.key(editor, key);
+        frame();
+        EditorHost.modifiers(editor, false, false);
+        frame();
     }
 
     void press(int key) {

@@ -53,8 +53,16 @@ final class EditorHost {
 
     static native void close(long editor);
 
-    /** Shift held (or not) for the pointer events that follow. */
-    static native void shift(long editor, boolean down);
+    /** Ctrl and Shift held (or not) for the pointer and key events that follow. */
+    static native void modifiers(long editor, boolean ctrl, boolean shift);
+
+    /** A key taken with Ctrl held is its own symbol with this bit, and this one too with Shift. */
+    static final int CTRL = 1 << 20, SHIFT = 1 << 21;
+
+    /** A selection's matrix, 16 numbers. */
+    static native double[] matrix(long transform);
+
+    static native void setMatrix(long transform, double[] values);
 
     /**
      * The clicks since the last call: for each, the index among the manipulators of the one whose
@@ -64,6 +72,9 @@ final class EditorHost {
 
     /** Where a click picks that part (a window pixel, y from the top): its centre if no pixel shows it; null if it draws nothing. */
     static native double[] pickPoint(long editor, int part, long[] manipulators);
+
+    /** How many times the left button was released since the last call. */
+    static native int takeReleases(long editor);
 
     /** The group's children, one reference each. */
     static native long[] children(long group);

@@ -17,7 +17,7 @@ import java.util.Map;
  * shift-click X Y          the same with Shift held
  * drag X1 Y1 X2 Y2         a left-button drag
  * drag-part PART DX DY     a drag from the part's dragger, by DX, DY pixels
- * key K                    g, u, h, 1 to 5
+ * key K                    g, u, h, 1 to 5, ctrl+z (undo), ctrl+y or ctrl+shift+z (redo)
  * save FILE                the scene saved, as the s key does, to that file
  * shot FILE.png            the window as it is
  * frames N                 N frames drawn
@@ -31,6 +31,8 @@ final class Playback {
 
     static final Map<String, Integer> KEYS = Map.of("g", (int) 'g', "u", (int) 'u', "h", (int) 'h', "1", (int) '1',
                                                     "2", (int) '2', "3", (int) '3', "4", (int) '4', "5", (int) '5');
+
+    static final List<String> CHORDS = List.of("ctrl+z", "ctrl+y", "ctrl+shift+z");
 
     /** A line that is not an event: its number and what is wrong with it. */
     static final class BadLine extends Exception {
@@ -71,8 +73,8 @@ final class Playback {
             case "drag" -> numbers(words, 0, 4, "drag takes X1 Y1 X2 Y2");
             case "drag-part" -> words.size() < 3 ? "drag-part takes PART DX DY"
                                                  : numbers(words, words.size() - 2, 2, "drag-part takes PART DX DY");
-            case "key" -> words.size() == 1 && KEYS.containsKey(words.get(0)) ? null
-                                                                              : "key takes one of g, u, h, 1 to 5";
+            case "key" -> words.size() == 1 && (KEYS.containsKey(words.get(0)) || CHORDS.contains(words.get(0))) ? null
+                : "key takes one of g, u, h, 1 to 5, ctrl+z, ctrl+y, ctrl+shift+z";
             case "save" -> words.size() == 1 ? null : "save takes one file";
             case "shot" -> words.size() == 1 && words.get(0).endsWith(".png") ? null : "shot takes one FILE.png";
             case "frames" -> words.size() == 1 && words.get(0).matches("[0-9]{1,6}") ? null : "frames takes a count";
@@ -119,7 +121,11 @@ final class Playback {
                 case "drag" -> e.drag(new double[] {num(w, 0), num(w, 1)}, num(w, 2) - num(w, 0), num(w, 3) - num(w, 1));
                 case "drag-part" -> e.dragPart(part(e, event, w.subList(0, w.size() - 2)), num(w, w.size() - 2),
                                                num(w, w.size() - 1));
-                case "key" -> e.press(KEYS.get(w.get(0)));
+                case "key" -> {
+                    String k = w.get(0);
+                    if (KEYS.containsKey(k)) e.press(KEYS.get(k));
+                    else e.pressWith(true, k.contains("shift"), k.charAt(k.length() - 1));
+                }
                 case "save" -> {
                     String why = e.save(FileName.of(w.get(0)));
                     if (why != null) return why;

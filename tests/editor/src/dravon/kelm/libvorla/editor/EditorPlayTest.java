@@ -55,7 +55,14 @@ class EditorPlayTest {
         "the dragged group ungrouped | key 3; select Bein1Re; shift-select Bein2Li; key g; drag-part Bein1Re 0 -60;"
             + " key u | Bein1Re Bein2Li | 31",
         "a click on empty space, then a drag on the background | key 3; select Bein1Re; click 20 20;"
-            + " drag 20 20 300 200 | - | 31"})
+            + " drag 20 20 300 200 | - | 31",
+        "undo twice, redo once: the drag of the group undone, the group back | key 3; select Bein1Re;"
+            + " drag-part Bein1Re 80 0; shift-select Bein2Li; key g; drag-part Bein1Re 0 -60; key ctrl+z; key ctrl+z;"
+            + " key ctrl+y | Bein1Re | 30",
+        "undo to the start: the opened model as it was | key 3; select Bein1Re; drag-part Bein1Re 80 0;"
+            + " shift-select Bein2Li; key g; drag-part Bein1Re 0 -60; key ctrl+z; key ctrl+z; key ctrl+z | - | 31",
+        "a drag undone and redone with Ctrl+Shift+Z | key 3; select Bein1Re; drag-part Bein1Re 80 0; key ctrl+z;"
+            + " key ctrl+shift+z | Bein1Re | 31"})
     void aPlayedSessionLeavesEveryPartWhereItMustBe(String session, String events, String moved, int edited,
                                                     @TempDir Path dir) throws Exception {
         List<String> problems = new ArrayList<>();
@@ -150,7 +157,7 @@ class EditorPlayTest {
         "key 3\\nselect Bein1Re\\ndrag-part Bein1Re 80 0\\nsave SAVED | 0 | saved SAVED",
         "# a comment\\n\\nkey 3\\njump 1 2 | 2 | session.play:4: no such event: jump 1 2",
         "key 3\\nclick 10 | 2 | session.play:2: click takes X Y: click 10",
-        "key q | 2 | session.play:1: key takes one of g, u, h, 1 to 5: key q",
+        "key q | 2 | session.play:1: key takes one of g, u, h, 1 to 5, ctrl+z, ctrl+y, ctrl+shift+z: key q",
         "frames 2\\nselect nobody | 2 | session.play:2: no part is named \"nobody\""})
     void aSessionFileIsPlayedOrItsBadLineNamed(String lines, int status, String said, @TempDir Path dir) throws Exception {
         Path saved = dir.resolve("saved.osgt");
