@@ -310,21 +310,22 @@ public final class Editor {
     }
 
     void undo() {
-        Edit edit = undos.poll();
-        lastUndo = edit == null ? "nothing to undo" : "undone: " + edit.what();
-        if (edit != null) {
-            restore(edit.before());
-            redos.push(edit);
-        }
-        hudChanged = true;
+        step(true);
     }
 
     void redo() {
-        Edit edit = redos.poll();
-        lastUndo = edit == null ? "nothing to redo" : "redone: " + edit.what();
+        step(false);
+    }
+
+    /** Undoes the last edit (back), or redoes the last one undone, and says which. */
+    private void step(boolean back) {
+        java.util.ArrayDeque<Edit> from = back ? undos : redos, to = back ? redos : undos;
+        Edit edit = from.poll();
+        lastUndo = edit == null ? (back ? "nothing to undo" : "nothing to redo")
+                                : (back ? "undone: " : "redone: ") + edit.what();
         if (edit != null) {
-            restore(edit.after());
-            undos.push(edit);
+            restore(back ? edit.before() : edit.after());
+            to.push(edit);
         }
         hudChanged = true;
     }

@@ -20,7 +20,7 @@ import java.util.Map;
  * key K                    g, u, h, 1 to 5, ctrl+z (undo), ctrl+y or ctrl+shift+z (redo)
  * save FILE                the scene saved, as the s key does, to that file
  * shot FILE.png            the window as it is
- * frames N                 N frames drawn
+ * frames N                 N frames drawn, and their rate printed
  * # ...                    a comment; empty lines are skipped too
  * </pre>
  * PART is the name the HUD shows for it.
@@ -135,7 +135,11 @@ final class Playback {
                     if (!EditorHost.writeFrame(e.editor, FileName.of(w.get(0)).bytes())) return "could not write " + w.get(0);
                 }
                 case "frames" -> {
-                    for (int i = Integer.parseInt(w.get(0)); i > 0; --i) e.frame();
+                    int frames = Integer.parseInt(w.get(0));
+                    long start = System.nanoTime();
+                    for (int i = frames; i > 0; --i) e.frame();
+                    double seconds = (System.nanoTime() - start) / 1e9;
+                    System.out.printf("%d frames in %.2f s: %.1f frames per second%n", frames, seconds, frames / seconds);
                 }
                 default -> throw new IllegalStateException(event.verb());
             }

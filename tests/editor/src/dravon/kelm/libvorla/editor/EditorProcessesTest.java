@@ -136,7 +136,8 @@ class EditorProcessesTest {
 
     /**
      * TERM, INT and HUP, ten times each, at points spread over a whole session (reading, editing,
-     * saving, exiting): the editor ends with the signal's status (or 0 when it had ended first),
+     * saving, exiting): the editor ends with the signal's status (or 0 when it had ended first, or
+     * as the virtual machine ends when the signal comes before the editor has started),
      * the target is the old file or the whole save, and nothing is left: no hs_err file of a
      * crashed virtual machine, no staging folder, no handover folder.
      */
@@ -164,7 +165,10 @@ class EditorProcessesTest {
             String said = Files.readString(dir.resolve("said"));
             int status = p.exitValue();
             String what = "run " + run + ", SIG" + signal[0] + " after " + delay / 1_000_000 + " ms: " + said;
-            assertTrue(status == 0 || status == 128 + Integer.parseInt(signal[1]), what);
+            // A signal that comes while the virtual machine is still starting ends it before the
+            // editor runs at all; JDK 17 then says so and exits with 1 (its own race, not the editor's).
+            boolean beforeTheEditor = status == 1 && said.startsWith("Error occurred during initialization of VM");
+            assertTrue(status == 0 || status == 128 + Integer.parseInt(signal[1]) || beforeTheEditor, what);
             String now = Files.readString(target);
             if (!now.equals("the old save")) {
                 long back = EditorHost.readModel(target.toString());
