@@ -8,6 +8,9 @@
 #include <osg/Camera>
 #include <osgViewer/GraphicsWindow>
 
+#include <chrono>
+#include <thread>
+
 namespace vorlascenesupport {
 
 /** Gives the camera a window of its own at (x, y) of the given size and a
@@ -26,7 +29,15 @@ inline osgViewer::GraphicsWindow* openWindow(osg::Camera& camera, int x, int y, 
     traits->windowDecoration = decorated;
     traits->doubleBuffer = true;
     traits->windowName = title;
-    osg::ref_ptr<osg::GraphicsContext> context = osg::GraphicsContext::createGraphicsContext(traits.get());
+    // A connection the X server refuses is tried again twice, a moment
+    // apart: under CI's load a test's first window was refused now and then
+    // ("Unable to open display") by a server that served the next one.
+    osg::ref_ptr<osg::GraphicsContext> context;
+    for (int attempt = 0; attempt < 3 && !context; ++attempt)
+    {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        context = osg::GraphicsContext::createGraphicsContext(traits.get());
+    }
     auto* window = dynamic_cast<osgViewer::GraphicsWindow*>(context.get());
     if (!window) return nullptr;
     camera.setGraphicsContext(window);
