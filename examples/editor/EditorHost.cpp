@@ -204,9 +204,9 @@ extern "C" JNIEXPORT jlong JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_c
     const float s = static_cast<float>(size);
     switch (kind)
     {
-        case 1: shape = new osg::Sphere(at, s / 2); break;
-        case 2: shape = new osg::Cone(at, s / 2, s); break;
-        case 3: shape = new osg::Box(at, s, s, s / 40); break;  // the ground: a thin slab
+        case dravon_kelm_libvorla_editor_EditorHost_SPHERE: shape = new osg::Sphere(at, s / 2); break;
+        case dravon_kelm_libvorla_editor_EditorHost_CONE: shape = new osg::Cone(at, s / 2, s); break;
+        case dravon_kelm_libvorla_editor_EditorHost_GROUND: shape = new osg::Box(at, s, s, s / 40); break;  // a thin slab
         default: shape = new osg::Box(at, s); break;
     }
     osg::ref_ptr<osg::ShapeDrawable> drawable = new osg::ShapeDrawable(shape.get());
@@ -380,8 +380,8 @@ extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_po
                                                                                    jint kind, jfloat x, jfloat y)
 {
     osgGA::EventQueue* events = editorOf(editor)->window->getEventQueue();
-    if (kind == 0) events->mouseButtonPress(x, y, 1);
-    else if (kind == 1) events->mouseMotion(x, y);
+    if (kind == dravon_kelm_libvorla_editor_EditorHost_PUSH) events->mouseButtonPress(x, y, 1);
+    else if (kind == dravon_kelm_libvorla_editor_EditorHost_MOVE) events->mouseMotion(x, y);
     else events->mouseButtonRelease(x, y, 1);
 }
 

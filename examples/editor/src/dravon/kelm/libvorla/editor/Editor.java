@@ -960,7 +960,7 @@ public final class Editor {
             if (saveTo != null) System.out.println("saved " + saveTo);
             return;
         }
-        System.out.println("keys: " + KEYS);
+        System.out.println(KEYS);
         long frames = 0, start = System.nanoTime();
         while (frames < frameLimit && e.frame()) ++frames;
         double seconds = (System.nanoTime() - start) / 1e9;
