@@ -58,7 +58,6 @@ public final class EditionManager {
      * The scene.
      *
      * @return the handle of the scene, or 0 for none; no reference comes with it
-     * @throws OutOfMemoryError when native memory runs out
      * @throws RuntimeException when the native library fails otherwise
      */
     public long getScene() { return native_getScene(handle); }
@@ -155,7 +154,6 @@ public final class EditionManager {
      * edited groups.
      *
      * @return the child count
-     * @throws OutOfMemoryError when native memory runs out
      * @throws RuntimeException when the native library fails otherwise
      */
     public int getNumChildren() { return native_getNumChildren(handle); }

@@ -92,7 +92,8 @@ public final class Manipulator {
 
     /**
      * Puts a node in place of the one at that position of the selection;
-     * ignored for 0, a position with no node, or a node that would make a cycle.
+     * ignored for 0, a position with no node, a node already in the selection,
+     * or a node that would make a cycle.
      *
      * @param position the position, from 0
      * @param node the handle of an {@code osg::Node}
@@ -119,8 +120,6 @@ public final class Manipulator {
      * The dragger type as it was last given.
      *
      * @return the type, equal to the string given (null comes back as {@code ""})
-     * @throws IllegalArgumentException for a string longer than the virtual
-     *     machine can copy whole (JDKs before 24)
      * @throws OutOfMemoryError when native memory runs out
      * @throws RuntimeException when the native library fails otherwise
      */
@@ -131,7 +130,6 @@ public final class Manipulator {
      * known type, its dragger.
      *
      * @return the child count
-     * @throws OutOfMemoryError when native memory runs out
      * @throws RuntimeException when the native library fails otherwise
      */
     public int getNumChildren() { return native_getNumChildren(handle); }

@@ -49,7 +49,6 @@ public final class ManipulatorHandler {
      * off then ends a drag in progress, releasing its dragger.
      *
      * @param active whether the handler drags
-     * @throws OutOfMemoryError when native memory runs out
      * @throws RuntimeException when the native library fails otherwise
      */
     public void setActive(boolean active) { native_setActive(handle, active); }
