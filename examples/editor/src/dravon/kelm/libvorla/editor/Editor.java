@@ -880,6 +880,16 @@ public final class Editor {
         }
     }
 
+    /** The end of a session with no person at the keys: what it did, then its save, or why not (exit 1). */
+    static void finish(String done, String why, FileName saveTo) {
+        System.out.println(done);
+        if (why != null) {
+            System.err.println("not saved: " + why);
+            ExitGate.exit(1);
+        }
+        if (saveTo != null) System.out.println("saved " + saveTo);
+    }
+
     static void run(String[] args, FileName[] raw) throws IOException {
         File script = null;
         Path play = null;
@@ -939,12 +949,7 @@ public final class Editor {
             }
             if (why == null && saveTo != null) why = e.save(saveTo);
             e.close();
-            System.out.println("played " + events.size() + " events of " + play);
-            if (why != null) {
-                System.err.println("not saved: " + why);
-                ExitGate.exit(1);
-            }
-            if (saveTo != null) System.out.println("saved " + saveTo);
+            finish("played " + events.size() + " events of " + play, why, saveTo);
             return;
         }
         if (script != null) {
@@ -952,12 +957,7 @@ public final class Editor {
             e.writeContactSheet(new File(script, "contact-sheet.png"));
             String why = saveTo == null ? null : e.save(saveTo);
             e.close();
-            System.out.println("scripted session: " + steps.size() + " steps, pictures and contact-sheet.png in " + script);
-            if (why != null) {
-                System.err.println("not saved: " + why);
-                ExitGate.exit(1);
-            }
-            if (saveTo != null) System.out.println("saved " + saveTo);
+            finish("scripted session: " + steps.size() + " steps, pictures and contact-sheet.png in " + script, why, saveTo);
             return;
         }
         System.out.println(KEYS);

@@ -45,9 +45,7 @@ class EditorFilesTest {
     }
 
     static String box() {
-        File box = new File(MODELS, "OBJ/box.obj");
-        assumeTrue(box.isFile(), "assimp-testmodels holds OBJ/box.obj");
-        return box.getPath();
+        return EditorModelsTest.corpusModel("OBJ/box.obj").getPath();
     }
 
     // Names.

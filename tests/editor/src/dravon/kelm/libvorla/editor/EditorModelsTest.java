@@ -444,10 +444,15 @@ class EditorModelsTest {
         return command;
     }
 
+    /** A model of assimp-testmodels, by its path there; the test is skipped where it is missing. */
+    static File corpusModel(String path) {
+        File model = new File(MODELS, path);
+        assumeTrue(model.isFile(), "assimp-testmodels holds " + path);
+        return model;
+    }
+
     static String wuson() {
-        File model = new File(MODELS, "PLY/Wuson.ply");
-        assumeTrue(model.isFile());
-        return model.getPath();
+        return corpusModel("PLY/Wuson.ply").getPath();
     }
 
     /**

@@ -1,7 +1,6 @@
 package dravon.kelm.libvorla.editor;
 
 import static dravon.kelm.libvorla.editor.EditorModelsTest.IDENTITY;
-import static dravon.kelm.libvorla.editor.EditorModelsTest.MODELS;
 import static dravon.kelm.libvorla.editor.EditorModelsTest.editorCommand;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
@@ -37,9 +36,7 @@ class EditorPlayTest {
     }
 
     static File spider() {
-        File model = new File(MODELS, "OBJ/spider.obj");
-        assumeTrue(model.isFile(), "assimp-testmodels holds OBJ/spider.obj");
-        return model;
+        return EditorModelsTest.corpusModel("OBJ/spider.obj");
     }
 
     /**
