@@ -172,6 +172,26 @@ class EditorPlayTest {
         assertEquals(status == 0, Files.exists(saved));
     }
 
+    /** Parts whose nodes have no name are named by their place in the model, as the HUD shows them. */
+    @Test
+    void partsWithoutNamesAreNamedByTheirPlace(@TempDir Path dir) throws Exception {
+        String second = EditorFilesTest.triangleGeode(2).replace("UniqueID ", "UniqueID 1");
+        Path scene = Files.writeString(dir.resolve("two.osgt"), EditorFilesTest.HEADER
+            + "osg::Group {\n  UniqueID 1\n  Children 2 {\n" + EditorFilesTest.triangleGeode(2) + second + "  }\n}\n");
+        List<String> problems = new ArrayList<>();
+        Editor.Model model = Editor.load(scene.toFile(), problems);
+        assertTrue(model != null, String.join("; ", problems));
+        Editor e = new Editor(800, 600, 1, List.of(model));
+        try {
+            assertEquals(List.of("part 1", "part 2"), e.manipulators.stream().map(e::nameOf).toList());
+            assertEquals(1, e.partNamed("part 2"));
+            e.clicked(1, false);
+            assertEquals("part 2", e.selectionLine());
+        } finally {
+            e.close();
+        }
+    }
+
     /** The shapes' own scene: a part is selected by a click and carries the only dragger. */
     @Test
     void onlyTheSelectedPartCarriesADragger() {
