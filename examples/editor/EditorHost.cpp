@@ -194,6 +194,12 @@ void buildHud(Editor& e)
 
 Editor* editorOf(jlong handle) { return fromHandle<Editor>(handle); }
 
+// World space to the camera's window pixels (y from the bottom).
+osg::Matrixd windowMatrix(const osg::Camera& camera)
+{
+    return camera.getViewMatrix() * camera.getProjectionMatrix() * camera.getViewport()->computeWindowMatrix();
+}
+
 }
 
 extern "C" JNIEXPORT jlong JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_createShape(
@@ -439,8 +445,7 @@ extern "C" JNIEXPORT jdoubleArray JNICALL Java_dravon_kelm_libvorla_editor_Edito
     JNIEnv* env, jclass, jlong editor, jdouble x, jdouble y, jdouble z)
 {
     osg::Camera* camera = editorOf(editor)->viewer->getCamera();
-    const osg::Matrixd toWindow =
-        camera->getViewMatrix() * camera->getProjectionMatrix() * camera->getViewport()->computeWindowMatrix();
+    const osg::Matrixd toWindow = windowMatrix(*camera);
     const osg::Vec3d p = osg::Vec3d(x, y, z) * toWindow;
     const double out[2] = {p.x(), camera->getViewport()->height() - p.y()};
     jdoubleArray array = env->NewDoubleArray(2);
@@ -501,8 +506,7 @@ extern "C" JNIEXPORT jdoubleArray JNICALL Java_dravon_kelm_libvorla_editor_Edito
         osgManipulator::Dragger* own = draggerBeside(*selected);
         const osg::BoundingBoxd box = own ? worldBox(*own) : worldBox(*selected);
         if (!box.valid()) return nullptr;
-        const osg::Matrixd toWindow =
-            camera->getViewMatrix() * camera->getProjectionMatrix() * camera->getViewport()->computeWindowMatrix();
+        const osg::Matrixd toWindow = windowMatrix(*camera);
         osg::BoundingBoxd footprint;
         for (unsigned int c = 0; c < 8; ++c) footprint.expandBy(box.corner(c) * toWindow);
         const osg::Viewport* viewport = camera->getViewport();
@@ -640,8 +644,7 @@ extern "C" JNIEXPORT jdoubleArray JNICALL Java_dravon_kelm_libvorla_editor_Edito
 
         osg::Camera* camera = e->viewer->getCamera();
         const osg::Viewport* viewport = camera->getViewport();
-        const osg::Matrixd toWindow =
-            camera->getViewMatrix() * camera->getProjectionMatrix() * viewport->computeWindowMatrix();
+        const osg::Matrixd toWindow = windowMatrix(*camera);
         const osg::Vec3d centre = box.center();
         osg::Vec3d at = centre * toWindow;
         for (const osg::Vec3d& point : surface.points)

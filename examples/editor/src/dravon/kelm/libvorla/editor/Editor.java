@@ -621,15 +621,20 @@ public final class Editor {
         boolean open = EditorHost.frame(editor, hud);
         int n = EditorHost.takeKeys(editor, keys);
         for (int i = 0; i < n; ++i) act(keys[i]);
+        if (EditorHost.takeReleases(editor) > 0 && !selected.isEmpty()) noticeDrags();
+        int[] clicks = EditorHost.takeClicks(editor, handles());
+        for (int i = 0; i + 1 < clicks.length; i += 2) clicked(clicks[i], clicks[i + 1] != 0);
+        return open && !quit;
+    }
+
+    /** The edited parts' manipulators as handles, in their order (kept until they change). */
+    private long[] handles() {
         if (handlesChanged) {
             handles = new long[manipulators.size()];
             for (int i = 0; i < handles.length; ++i) handles[i] = manipulators.get(i).getHandle();
             handlesChanged = false;
         }
-        if (EditorHost.takeReleases(editor) > 0 && !selected.isEmpty()) noticeDrags();
-        int[] clicks = EditorHost.takeClicks(editor, handles);
-        for (int i = 0; i + 1 < clicks.length; i += 2) clicked(clicks[i], clicks[i + 1] != 0);
-        return open && !quit;
+        return handles;
     }
 
     String selectionLine() {
@@ -695,33 +700,27 @@ public final class Editor {
         draggedPart = firstPartWithGeometry();
         select(List.of(manipulators.get(draggedPart)));
         frame();
-        long[] selections = new long[manipulators.size()];
-        for (int i = 0; i < selections.length; ++i) selections[i] = manipulators.get(i).getSelection();
-        double[] grab = EditorHost.grabPoint(editor, selections[draggedPart], selections);
-        for (long selection : selections) EditorHost.unref(selection);
-        if (grab != null) {
-            draggedPart = (int) grab[2];
-            drag(grab, dx, dy);
-        } else {
-            drag(centreOfPart(draggedPart), dx, dy);
-        }
+        draggedPart = dragPart(draggedPart, dx, dy);
     }
 
     /** Where a click picks that part, as a person aims at what they see of it. */
     double[] pickPointOf(int part) {
-        long[] all = new long[manipulators.size()];
-        for (int i = 0; i < all.length; ++i) all[i] = manipulators.get(i).getHandle();
-        double[] at = EditorHost.pickPoint(editor, part, all);
+        double[] at = EditorHost.pickPoint(editor, part, handles());
         return at != null ? at : centreOfPart(part);
     }
 
-    /** A drag from a part's dragger (where a press takes it), by (dx, dy) window pixels. */
-    void dragPart(int part, double dx, double dy) {
+    /**
+     * A drag from a part's dragger (where a press takes it), by (dx, dy) window pixels; returns
+     * the part whose dragger the press took (the part itself when none did: it drags from its
+     * centre).
+     */
+    int dragPart(int part, double dx, double dy) {
         long[] selections = new long[manipulators.size()];
         for (int i = 0; i < selections.length; ++i) selections[i] = manipulators.get(i).getSelection();
         double[] grab = EditorHost.grabPoint(editor, selections[part], selections);
         for (long selection : selections) EditorHost.unref(selection);
         drag(grab != null ? grab : centreOfPart(part), dx, dy);
+        return grab != null ? (int) grab[2] : part;
     }
 
     /** The scripted session over opened models: a drag aimed at the first part. */
@@ -943,7 +942,7 @@ public final class Editor {
                 why = Playback.play(e, events);
             } catch (Playback.BadLine bad) {
                 e.close();
-                System.err.println("cannot play " + bad.getMessage().replace("the session:", play + ":"));
+                System.err.println("cannot play " + bad.getMessage());
                 ExitGate.exit(2);
                 return;
             }

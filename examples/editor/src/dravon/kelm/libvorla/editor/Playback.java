@@ -26,8 +26,8 @@ import java.util.Map;
  * PART is the name the HUD shows for it.
  */
 final class Playback {
-    /** One event: its line number, its verb and its words after the verb. */
-    record Event(int line, String verb, List<String> words) {}
+    /** One event: its file and line number, its verb and its words after the verb. */
+    record Event(Path file, int line, String verb, List<String> words) {}
 
     static final Map<String, Integer> KEYS = Map.of("g", (int) 'g', "u", (int) 'u', "h", (int) 'h', "1", (int) '1',
                                                     "2", (int) '2', "3", (int) '3', "4", (int) '4', "5", (int) '5');
@@ -60,7 +60,7 @@ final class Playback {
             String verb = words.remove(0);
             String why = check(verb, words);
             if (why != null) throw new BadLine(file, n, why + ": " + line);
-            events.add(new Event(n, verb, words));
+            events.add(new Event(file, n, verb, words));
         }
         return events;
     }
@@ -103,7 +103,7 @@ final class Playback {
             List<String> names = new ArrayList<>();
             for (int i = 0; i < Math.min(8, e.manipulators.size()); ++i) names.add(e.nameOf(e.manipulators.get(i)));
             String more = e.manipulators.size() > names.size() ? ", ..." : "";
-            throw new BadLine(Path.of("the session"), event.line(),
+            throw new BadLine(event.file(), event.line(),
                               "no part is named \"" + name + "\" (the parts: " + String.join(", ", names) + more + ")");
         }
         return part;
