@@ -323,8 +323,14 @@ void* readAndHandOver(void* argument)
     {
         const std::string extension = osgDB::getFileExtension(job.model);
         std::string why = read.message();
-        if (why.find("Could not find plugin") != std::string::npos ||
-            (why.empty() && read.status() == osgDB::ReaderWriter::ReadResult::FILE_NOT_HANDLED))
+        // A reader that exists but turns the file down says "not handled" as
+        // the lack of any reader does: only the second is no plugin.
+        const bool declined = why.empty() && read.status() == osgDB::ReaderWriter::ReadResult::FILE_NOT_HANDLED &&
+                              !extension.empty() &&
+                              osgDB::Registry::instance()->getReaderWriterForExtension(
+                                  osgDB::convertToLowerCase(extension)) != nullptr;
+        if (!declined && (why.find("Could not find plugin") != std::string::npos ||
+                          (why.empty() && read.status() == osgDB::ReaderWriter::ReadResult::FILE_NOT_HANDLED)))
         {
             why = extension.empty() ? "no plugin of OpenSceneGraph reads files without an extension"
                                     : "no plugin of OpenSceneGraph reads ." + extension + " files";

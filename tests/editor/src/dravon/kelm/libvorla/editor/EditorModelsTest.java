@@ -259,7 +259,10 @@ class EditorModelsTest {
         Path halfAc = Files.write(dir.resolve("half.ac"), Arrays.copyOf(ac, ac.length / 2));
         Path badIndex = Files.writeString(dir.resolve("bad-index.osgt"), EditorFilesTest.triangleScene(99));
         Path tooDeep = Files.writeString(dir.resolve("too-deep.osgt"), EditorFilesTest.deepScene(10050));
-        for (Path p : List.of(empty, garbage, half, unknown, fifo, loop, loop2, text, halfAc, badIndex, tooDeep)) {
+        // A header OpenSceneGraph's own reader turns down as "not handled", as if there were no reader.
+        Path badHeader = Files.writeString(dir.resolve("bad-header.osgt"),
+                                           "#Ascii Scene\n#Version 161\n#Generator x\n\nosg::Group {\n  UniqueID 1\n}\n");
+        for (Path p : List.of(empty, garbage, half, unknown, fifo, loop, loop2, text, halfAc, badIndex, tooDeep, badHeader)) {
             p.toFile().deleteOnExit();
         }
         return List.of(
@@ -279,7 +282,8 @@ class EditorModelsTest {
             Arguments.of(badIndex.toString(), "its geometry #1 has an index 99 past its 3 vertices"),
             // OpenSceneGraph's .obj reader would hand over whatever memory holds past its arrays.
             Arguments.of(new File(MODELS, "invalid/malformed.obj").toString(), "a face on line 23 names vertex 12 of 8"),
-            Arguments.of(tooDeep.toString(), "nested more than 10000 deep, deeper than the editor takes"));
+            Arguments.of(tooDeep.toString(), "nested more than 10000 deep, deeper than the editor takes"),
+            Arguments.of(badHeader.toString(), "OpenSceneGraph could not read it"));
     }
 
     @ParameterizedTest
