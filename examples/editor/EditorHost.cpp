@@ -34,6 +34,8 @@
 #include <osgText/Text>
 #include <osgViewer/Viewer>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -309,6 +311,12 @@ extern "C" JNIEXPORT jlong JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_o
     JNIEnv*, jclass, jlong sceneData, jlong hudParent, jlong handler, jint width, jint height)
 {
     OnlyTheHandover::installed();
+    // A software renderer allocates and frees tens of megabytes of vertex
+    // storage each frame of a large model; with the C library's default
+    // threshold the heap's top went back to the kernel each frame and was
+    // faulted in again (a 1M-triangle mesh drew at 11 frames/s instead of
+    // 18). Keep up to this much freed at the top of the heap instead.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     auto* e = new Editor;
     buildHud(*e);
     fromHandle<osg::Group>(hudParent)->addChild(e->hud.get());
