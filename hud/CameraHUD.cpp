@@ -1,5 +1,6 @@
 #include <libvorlacore/CameraHUD>
 
+#include "CullLock.h"
 #include "HUDCullCallback.h"
 #include "PixelProjection.h"
 
@@ -17,6 +18,53 @@ struct IntersectorFrames : osgUtil::IntersectionVisitor
     static void pop(osgUtil::IntersectionVisitor& iv) { (iv.*(&IntersectorFrames::pop_clone))(); }
 };
 
+// A cull of a CameraHUD on this thread that holds the camera's lock, from
+// the moment the cull visitor enters the camera until the cull callback has
+// stored the projection (or, when the callback never runs, until the cull of
+// the camera ends). Nested HUDs each have their own; the outer one has let
+// go of its lock by the time its children, the inner HUD among them, are
+// culled.
+struct HeldCull
+{
+    HeldCull(const osg::Camera* camera, std::mutex& mutex)
+        : camera(camera), mutex(mutex), slot(current), outer(slot)
+    {
+        mutex.lock();
+        slot = this;
+    }
+    ~HeldCull()
+    {
+        if (held) mutex.unlock();
+        slot = outer;
+    }
+    HeldCull(const HeldCull&) = delete;
+    HeldCull& operator=(const HeldCull&) = delete;
+
+    const osg::Camera* camera;
+    std::mutex& mutex;
+    HeldCull*& slot;  // this thread's, looked up once
+    HeldCull* outer;
+    bool held = true;
+
+    static thread_local HeldCull* current;
+};
+
+thread_local HeldCull* HeldCull::current = nullptr;
+
+}
+
+void storeCullProjection(osg::Camera& camera, const osg::Matrixd* projection, bool stored)
+{
+    if (projection && !stored && !sameMatrix(camera.getProjectionMatrix(), *projection))
+    {
+        camera.setProjectionMatrix(*projection);
+    }
+    HeldCull* cull = HeldCull::current;
+    if (cull && cull->camera == &camera && cull->held)
+    {
+        cull->held = false;
+        cull->mutex.unlock();
+    }
 }
 
 namespace kelm {
@@ -46,46 +94,75 @@ CameraHUD::~CameraHUD() = default;
 void CameraHUD::accept(osg::NodeVisitor& nv)
 {
     if (!nv.validNodeMask(*this)) return;
-    if (nv.getVisitorType() == osg::NodeVisitor::INTERSECTION_VISITOR)
+    if (nv.getVisitorType() != osg::NodeVisitor::CULL_VISITOR)
     {
-        auto* iv = dynamic_cast<osgUtil::IntersectionVisitor*>(&nv);
-        if (iv && intersectInViewPixels(*iv)) return;
-    }
-    else if (nv.getVisitorType() != osg::NodeVisitor::CULL_VISITOR)
-    {
-        osg::Camera::accept(nv);
+        if (osgUtil::IntersectionVisitor* iv = nv.asIntersectionVisitor()) intersect(*iv);
+        else osg::Camera::accept(nv);
         return;
     }
-    // A cull reads the stored projection (OpenSceneGraph's cull visitor, as
-    // it enters the camera), writes it (the cull callback) and creates the
-    // camera's render-stage cache; a pick without a window reads it. All of
-    // it under the camera's lock, so that threads culling one HUD for views
-    // of different sizes take turns at this camera and never see a torn
-    // matrix. The lock is the camera's own: it is held for its subgraph only.
-    std::lock_guard<std::mutex> lock(_projectionMutex);
+    // OpenSceneGraph's cull visitor reads the stored projection as it enters
+    // the camera and may create the camera's render-stage cache; the cull
+    // callback then writes the projection. Threads culling this camera for
+    // views of different sizes take turns over these steps only: the
+    // callback lets the lock go before the children are culled.
+    HeldCull cull(this, _projectionMutex);
     osg::Camera::accept(nv);
 }
 
-bool CameraHUD::intersectInViewPixels(osgUtil::IntersectionVisitor& iv)
+void CameraHUD::intersect(osgUtil::IntersectionVisitor& iv)
 {
-    if (getReferenceFrame() != osg::Transform::ABSOLUTE_RF) return false;
     // The window matrix is the one of the viewport the pick is made in, the
     // camera's own when it has one, as for a cull: its scale is half the
-    // viewport's size.
+    // viewport's size. A pick that has one meets the children in that
+    // viewport's pixels; any other reads the stored projection, a whole
+    // matrix taken under the lock.
     osg::Viewport* own = getViewport();
     if (own) iv.pushWindowMatrix(own);
     const osg::RefMatrix* window = iv.getWindowMatrix();
-    const auto pixels = window ? pixelProjection(2.0 * (*window)(0, 0), 2.0 * (*window)(1, 1)) : std::nullopt;
-    if (!pixels)
+    const bool absolute = getReferenceFrame() == osg::Transform::ABSOLUTE_RF;
+    const auto pixels =
+        absolute && window ? pixelProjection(2.0 * (*window)(0, 0), 2.0 * (*window)(1, 1)) : std::nullopt;
+    osg::Matrixd projection;
+    if (pixels)
     {
-        if (own) iv.popWindowMatrix();
-        return false;
+        projection = *pixels;
+    }
+    else
+    {
+        std::lock_guard<std::mutex> lock(_projectionMutex);
+        projection = getProjectionMatrix();
     }
 
+    // From here on what osgUtil::IntersectionVisitor does for any camera,
+    // with that projection.
+    osg::ref_ptr<osg::RefMatrix> inner;
+    osg::ref_ptr<osg::RefMatrix> view;
+    osg::ref_ptr<osg::RefMatrix> model;
+    if (!absolute && iv.getProjectionMatrix() && iv.getViewMatrix() && iv.getModelMatrix())
+    {
+        if (getTransformOrder() == osg::Camera::POST_MULTIPLY)
+        {
+            inner = new osg::RefMatrix(*iv.getProjectionMatrix() * projection);
+            view = new osg::RefMatrix(*iv.getViewMatrix() * getViewMatrix());
+            model = new osg::RefMatrix(*iv.getModelMatrix());
+        }
+        else
+        {
+            inner = new osg::RefMatrix(projection * *iv.getProjectionMatrix());
+            view = new osg::RefMatrix(*iv.getViewMatrix());
+            model = new osg::RefMatrix(getViewMatrix() * *iv.getModelMatrix());
+        }
+    }
+    else
+    {
+        inner = new osg::RefMatrix(projection);
+        view = new osg::RefMatrix(getViewMatrix());
+        model = new osg::RefMatrix;
+    }
     iv.pushOntoNodePath(this);
-    iv.pushProjectionMatrix(new osg::RefMatrix(*pixels));
-    iv.pushViewMatrix(new osg::RefMatrix(getViewMatrix()));
-    iv.pushModelMatrix(new osg::RefMatrix);
+    iv.pushProjectionMatrix(inner.get());
+    iv.pushViewMatrix(view.get());
+    iv.pushModelMatrix(model.get());
     IntersectorFrames::push(iv);
     traverse(iv);
     IntersectorFrames::pop(iv);
@@ -94,7 +171,6 @@ bool CameraHUD::intersectInViewPixels(osgUtil::IntersectionVisitor& iv)
     iv.popProjectionMatrix();
     if (own) iv.popWindowMatrix();
     iv.popFromNodePath();
-    return true;
 }
 
 }

@@ -25,9 +25,14 @@ namespace {
 osg::ref_ptr<osg::Node> asPlaced(osg::Node* node, const osg::Matrix& moved)
 {
     if (moved.isIdentity()) return node;
-    osg::ref_ptr<osg::MatrixTransform> placed = new osg::MatrixTransform(moved);
-    placed->addChild(node);
-    return placed;
+    // A node placed by an earlier group gets one placement of both moves,
+    // not a placement inside a placement.
+    auto* earlier = dynamic_cast<Placement*>(node);
+    if (earlier && earlier->getNumChildren() == 1)
+    {
+        return new Placement(earlier->getMatrix() * moved, *earlier->getChild(0));
+    }
+    return new Placement(moved, *node);
 }
 
 // The child as an edited Manipulator, or null: the scene is never edited,

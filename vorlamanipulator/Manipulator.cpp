@@ -90,7 +90,7 @@ void fitDragger(osgManipulator::Dragger& dragger, osgManipulator::Selection& sel
 
 ManipulatorEdits::Dragger ManipulatorEdits::prepare(Manipulator& manipulator, const std::string& type)
 {
-    Manipulator::Private& p = *manipulator._private;
+    auto& p = stateOf(manipulator);
     Dragger next{type, createDragger(type)};
     if (next.dragger)
     {
@@ -105,7 +105,7 @@ ManipulatorEdits::Dragger ManipulatorEdits::prepare(Manipulator& manipulator, co
 
 void ManipulatorEdits::commit(Manipulator& manipulator, Dragger& next) noexcept
 {
-    Manipulator::Private& p = *manipulator._private;
+    auto& p = stateOf(manipulator);
     if (next.dragger) fitDragger(*next.dragger, *p.selection);
     if (p.dragger)
     {
@@ -129,7 +129,7 @@ void ManipulatorEdits::commit(Manipulator& manipulator, Dragger& next) noexcept
 
 void ManipulatorEdits::addNodesToNew(Manipulator& manipulator, const std::vector<osg::ref_ptr<osg::Node>>& nodes)
 {
-    Manipulator::Private& p = *manipulator._private;
+    auto& p = stateOf(manipulator);
     osgManipulator::Selection& selection = *p.selection;
     makeRoomForChildren(selection, nodes.size());
     for (const osg::ref_ptr<osg::Node>& node : nodes)
@@ -143,7 +143,7 @@ void ManipulatorEdits::addNodesToNew(Manipulator& manipulator, const std::vector
 
 void ManipulatorEdits::clearSelection(Manipulator& manipulator) noexcept
 {
-    Manipulator::Private& p = *manipulator._private;
+    auto& p = stateOf(manipulator);
     p.selection->removeChildren(0, p.selection->getNumChildren());
     if (p.dragger) fitDragger(*p.dragger, *p.selection);
 }
@@ -163,7 +163,7 @@ Manipulator::~Manipulator() = default;
 void Manipulator::addNode(osg::Node* node)
 {
     osgManipulator::Selection& selection = *_private->selection;
-    if (!node || holdsChild(selection, *node) || wouldMakeCycle(node, selection)) return;
+    if (!node || selectionChildFor(selection, *node) || wouldMakeCycle(node, selection)) return;
     makeRoomForChildren(selection, 1);
     makeRoomForParents(*node, 1);
     selection.addChild(node);
@@ -172,8 +172,9 @@ void Manipulator::addNode(osg::Node* node)
 
 void Manipulator::removeNode(osg::Node* node)
 {
-    if (!node) return;
-    _private->selection->removeChild(node);
+    osg::Node* child = node ? selectionChildFor(*_private->selection, *node) : nullptr;
+    if (!child) return;
+    _private->selection->removeChild(child);
     if (_private->dragger) fitDragger(*_private->dragger, *_private->selection);
 }
 
@@ -188,7 +189,7 @@ void Manipulator::removeNodeAtPosition(int position)
 void Manipulator::setChild(int position, osg::Node* node)
 {
     osgManipulator::Selection& selection = *_private->selection;
-    if (!node || !validPosition(selection, position) || holdsChild(selection, *node) ||
+    if (!node || !validPosition(selection, position) || selectionChildFor(selection, *node) ||
         wouldMakeCycle(node, selection))
     {
         return;

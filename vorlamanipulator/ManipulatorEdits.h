@@ -16,6 +16,18 @@
 namespace kelm {
 namespace libvorlamanipulator {
 
+// The library's way to a manipulator's private state, which the interface
+// header, the one any replacement implements, grants no part of the library:
+// an explicit instantiation may name a private member, and the function it
+// defines hands the member on.
+auto& stateOf(Manipulator& manipulator);
+template <auto State>
+struct ManipulatorState
+{
+    friend auto& stateOf(Manipulator& manipulator) { return *(manipulator.*State); }
+};
+template struct ManipulatorState<&Manipulator::_private>;
+
 struct ManipulatorEdits
 {
     /** A dragger of a new type, built and ready to take over. */

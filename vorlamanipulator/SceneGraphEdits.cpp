@@ -31,23 +31,87 @@ void reserveMore(List& list, std::size_t more)
 
 }
 
+namespace {
+
+// Nodes each held by one reference taken with ref(), given back when the
+// list goes (never under OpenSceneGraph's lock: the last reference deletes a
+// group, which unlinks itself under that lock).
+struct HeldNodes
+{
+    std::vector<const osg::Node*> nodes;
+    HeldNodes() = default;
+    HeldNodes(const HeldNodes&) = delete;
+    HeldNodes& operator=(const HeldNodes&) = delete;
+    ~HeldNodes() { release(); }
+    void release()
+    {
+        for (const osg::Node* held : nodes)
+        {
+            if (held) held->unref();
+        }
+        nodes.clear();
+    }
+};
+
+}
+
 bool wouldMakeCycle(const osg::Node* node, const osg::Node& receiver)
 {
     if (!node) return false;
-    std::vector<const osg::Node*> pending{&receiver};
-    std::unordered_set<const osg::Node*> seen;
-    // Node::addParent and removeParent change a parent list under this lock;
-    // holding it for the whole walk keeps every list read unchanged, and every
-    // ancestor reached alive (a group that goes away unlinks itself from its
-    // children first, under the same lock).
-    OpenThreads::ScopedPointerLock<OpenThreads::Mutex> lock(receiver.getRefMutex());
-    while (!pending.empty())
+    if (node == &receiver) return true;
+    // Node::addParent and removeParent change a parent list under one lock,
+    // OpenSceneGraph's one lock for every object of the process. The walk
+    // holds it for one parent list at a time and does no more under it than
+    // take a reference on each parent, so that another thread's links and
+    // unlinks, in any graph, wait for one list's read at most.
+    //
+    // Every ancestor reached stays held until the walk ends, so none goes
+    // away between two holds of the lock (nor is its address taken by a new
+    // node while it is in the set of the reached). The receiver is the
+    // caller's to hold, and may not be referenced yet (a manager checks its
+    // scene in its constructor).
+    HeldNodes reached;
+    HeldNodes parents;
+    std::unordered_set<const osg::Node*> seen{&receiver};
+    // Whether the node is among the child's parents; the others not reached
+    // before are appended to the reached.
+    auto readParents = [&](const osg::Node& child) {
+        {
+            const osg::Node::ParentList& list = child.*Lists::parents;
+            OpenThreads::ScopedPointerLock<OpenThreads::Mutex> lock(child.getRefMutex());
+            reserveMore(parents.nodes, list.size());
+            for (const osg::Group* parent : list)
+            {
+                if (parent == node) return true;
+                // A parent still in the list is still in memory: a group that
+                // goes away unlinks itself from its children, under this
+                // lock, before it is freed. One that no reference holds is on
+                // its way out (or was never held: then nothing holds it as a
+                // child either, and it has no parents to walk); like
+                // osg::ObserverSet::addRefLock, give the count back untouched.
+                if (parent->ref() == 1)
+                {
+                    parent->unref_nodelete();
+                    continue;
+                }
+                parents.nodes.push_back(parent);  // room made above: cannot throw
+            }
+        }
+        for (const osg::Node*& parent : parents.nodes)
+        {
+            if (seen.insert(parent).second)
+            {
+                reached.nodes.push_back(parent);
+                parent = nullptr;  // reached holds it now
+            }
+        }
+        parents.release();
+        return false;
+    };
+    if (readParents(receiver)) return true;
+    for (std::size_t next = 0; next < reached.nodes.size(); ++next)
     {
-        const osg::Node* current = pending.back();
-        pending.pop_back();
-        if (current == node) return true;
-        if (!seen.insert(current).second) continue;
-        for (const osg::Group* parent : current->*Lists::parents) pending.push_back(parent);
+        if (readParents(*reached.nodes[next])) return true;
     }
     return false;
 }
@@ -70,6 +134,26 @@ bool holdsChild(const osg::Group& group, const osg::Node& node)
         }
     }
     return group.containsNode(&node);
+}
+
+Placement::Placement(const osg::Matrix& matrix, osg::Node& node)
+    : osg::MatrixTransform(matrix)
+{
+    addChild(&node);
+}
+
+osg::Node* selectionChildFor(const osg::Group& selection, const osg::Node& node)
+{
+    if (holdsChild(selection, node)) return const_cast<osg::Node*>(&node);
+    OpenThreads::ScopedPointerLock<OpenThreads::Mutex> lock(node.getRefMutex());
+    for (osg::Group* parent : node.*Lists::parents)
+    {
+        auto* placement = dynamic_cast<Placement*>(parent);
+        if (!placement) continue;
+        const osg::Node::ParentList& above = placement->*Lists::parents;
+        if (std::find(above.begin(), above.end(), &selection) != above.end()) return placement;
+    }
+    return nullptr;
 }
 
 void makeRoomForParents(osg::Node& node, std::size_t parents)

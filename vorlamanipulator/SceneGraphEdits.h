@@ -6,6 +6,7 @@
 // child and parent lists before a link is made.
 
 #include <osg/Group>
+#include <osg/MatrixTransform>
 
 #include <cstddef>
 
@@ -16,10 +17,15 @@ namespace libvorlamanipulator {
  *  graph: node is the receiver itself or one of its ancestors. It walks the
  *  parent links up from the receiver, each ancestor once (a hash set of the
  *  visited), so it costs time and memory linear in the receiver's ancestors
- *  and their parent links, nothing below the receiver. The walk holds the
- *  lock OpenSceneGraph takes whenever it changes a parent list, so another
- *  thread that links or unlinks one of those ancestors meanwhile waits for
- *  it. May throw std::bad_alloc, before anything is changed. */
+ *  and their parent links, nothing below the receiver. Each parent list is
+ *  read under the lock OpenSceneGraph changes parent lists under (one lock
+ *  for the whole process), held for that one list only, and each ancestor
+ *  reached is held by a reference until the walk ends: other threads'
+ *  links and unlinks, in this graph or any other, wait for one list's read
+ *  at most, and an ancestor unlinked meanwhile stays valid memory. An
+ *  ancestor linked or unlinked by another thread during the walk may or may
+ *  not be seen, as with any read racing an edit. May throw std::bad_alloc,
+ *  before anything is changed. */
 bool wouldMakeCycle(const osg::Node* node, const osg::Node& receiver);
 
 /** Makes room for `children` more children in the group's child list and
@@ -36,6 +42,25 @@ void makeRoomForChildren(osg::Group& group, std::size_t children);
  *  costs time linear in n, not quadratic. */
 bool holdsChild(const osg::Group& group, const osg::Node& node);
 void makeRoomForParents(osg::Node& node, std::size_t parents);
+
+/** The transform group() puts a moved node under, to keep it where its
+ *  manipulator had moved it; it holds that one node. A class of its own, so
+ *  that the library tells its placements from the caller's transforms. */
+class Placement : public osg::MatrixTransform
+{
+    public:
+        Placement(const osg::Matrix& matrix, osg::Node& node);
+
+    protected:
+        ~Placement() override = default;
+};
+
+/** The child of the selection that holds the node: the node itself, or the
+ *  library's placement of it; null when the node is not in the selection.
+ *  So addNode, removeNode and setChild take the very node a caller gave,
+ *  after a group() too. Reads the node's parents under the lock, as
+ *  holdsChild() does. */
+osg::Node* selectionChildFor(const osg::Group& selection, const osg::Node& node);
 
 }
 }

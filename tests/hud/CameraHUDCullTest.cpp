@@ -9,6 +9,8 @@
 #include <osgUtil/CullVisitor>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <ostream>
 
@@ -21,12 +23,17 @@ namespace {
 struct Viewport { double x, y, width, height; };
 struct Ortho { double left, right, bottom, top; };
 
+// The very bits of OpenSceneGraph's own ortho2D, the sign of a zero included.
 void expectOrtho(const osg::Matrixd& actual, const Ortho& o)
 {
     const osg::Matrixd expected = osg::Matrixd::ortho2D(o.left, o.right, o.bottom, o.top);
     for (int i = 0; i < 16; ++i)
     {
-        EXPECT_DOUBLE_EQ(actual.ptr()[i], expected.ptr()[i]) << "element " << i;
+        std::uint64_t got = 0;
+        std::uint64_t wanted = 0;
+        std::memcpy(&got, actual.ptr() + i, sizeof got);
+        std::memcpy(&wanted, expected.ptr() + i, sizeof wanted);
+        EXPECT_EQ(got, wanted) << "element " << i << ": " << actual.ptr()[i] << " instead of " << expected.ptr()[i];
     }
 }
 

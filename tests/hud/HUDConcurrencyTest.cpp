@@ -15,6 +15,13 @@
 #include <osgUtil/LineSegmentIntersector>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <mutex>
 #include <thread>
 
 using kelm::libvorlacore::CameraHUD;
@@ -56,6 +63,38 @@ bool picks(osg::Camera* view, double x, double y)
     view->accept(visitor);
     return picker->containsIntersections();
 }
+
+// Runs the body on a thread of its own and ends the whole test program when
+// it has not returned in time: a deadlocked thread can be neither joined nor
+// left behind.
+void finishesWithin(std::chrono::seconds limit, const char* what, std::function<void()> body)
+{
+    std::packaged_task<void()> task(std::move(body));
+    std::future<void> done = task.get_future();
+    std::thread runner(std::move(task));
+    if (done.wait_for(limit) != std::future_status::ready)
+    {
+        std::fprintf(stderr, "%s did not return within %lld s: deadlocked\n", what,
+                     static_cast<long long>(limit.count()));
+        std::_Exit(1);
+    }
+    runner.join();
+    done.get();
+}
+
+// A cull callback that runs an action on the child's cull, then culls on.
+class OnCull : public osg::NodeCallback
+{
+    public:
+        explicit OnCull(std::function<void()> action) : _action(std::move(action)) {}
+        void operator()(osg::Node* node, osg::NodeVisitor* nv) override
+        {
+            _action();
+            traverse(node, nv);
+        }
+    private:
+        std::function<void()> _action;
+};
 
 }
 
@@ -130,4 +169,63 @@ TEST(HUDThreads, OneCameraCulledByTwoThreadsAndPickedByAThirdIsRightForEveryView
     EXPECT_EQ(wrongPicks, 0);
     const osg::Matrixd stored = hud->getProjectionMatrix();
     EXPECT_TRUE(stored == osg::Matrixd::ortho2D(0, 900, 0, 640) || stored == osg::Matrixd::ortho2D(0, 420, 0, 300));
+}
+
+// Picks in any frame go through while the HUD's children are culled: from a
+// child's own cull callback on the culling thread, and from another thread
+// that holds a lock the child's cull is waiting for.
+TEST(HUDThreads, APickDuringTheCullOfTheHUDsChildrenReturns)
+{
+    osg::ref_ptr<CameraHUD> hud = new CameraHUD;
+    osg::ref_ptr<osg::Geode> child = panel();
+    hud->addChild(child.get());
+    osg::ref_ptr<osg::Group> root = new osg::Group;
+    root->addChild(hud.get());
+    // A pick in MODEL coordinates, a LineSegmentIntersector's default: it
+    // meets the panel (pixels 20..120 x 20..70) at the panel's own x and y.
+    CullHarness harness(root.get());
+    harness.cull(0, 0, 200, 100);
+    const osg::Vec3d start(50, 40, -1);
+    const osg::Vec3d end(50, 40, 1);
+    auto pickFromRoot = [&] {
+        osg::ref_ptr<osgUtil::LineSegmentIntersector> picker = new osgUtil::LineSegmentIntersector(start, end);
+        osgUtil::IntersectionVisitor visitor(picker.get());
+        root->accept(visitor);
+        return picker->containsIntersections();
+    };
+    ASSERT_TRUE(pickFromRoot());
+
+    bool pickedInOwnCull = false;
+    child->setCullCallback(new OnCull([&] { pickedInOwnCull = pickFromRoot(); }));
+    finishesWithin(std::chrono::seconds(20), "a pick from the child's own cull callback",
+                   [&] { harness.cull(0, 0, 200, 100); });
+    EXPECT_TRUE(pickedInOwnCull);
+
+    // The other thread holds the application's lock and picks once the cull
+    // waits for that lock inside the child's cull.
+    std::mutex application;
+    std::mutex stateMutex;
+    std::condition_variable changed;
+    bool cullWaits = false;
+    child->setCullCallback(new OnCull([&] {
+        {
+            std::lock_guard<std::mutex> lock(stateMutex);
+            cullWaits = true;
+        }
+        changed.notify_all();
+        std::lock_guard<std::mutex> lock(application);
+    }));
+    bool pickedMeanwhile = false;
+    finishesWithin(std::chrono::seconds(20), "a cull and a pick of another thread holding the application's lock", [&] {
+        std::unique_lock<std::mutex> held(application);
+        std::thread culling([&] { harness.cull(0, 0, 200, 100); });
+        {
+            std::unique_lock<std::mutex> lock(stateMutex);
+            changed.wait(lock, [&] { return cullWaits; });
+        }
+        pickedMeanwhile = pickFromRoot();
+        held.unlock();
+        culling.join();
+    });
+    EXPECT_TRUE(pickedMeanwhile);
 }

@@ -253,6 +253,56 @@ TEST(Identity, GroupAndUngroupMoveTheNodesOutOfTheOldManipulators)
     for (const auto& shape : s.shapes) EXPECT_EQ(shape->getNumParents(), 1u) << shape->getName();
 }
 
+// After a group, and after the ungroup that follows, the merged and split
+// manipulators take the very nodes the caller gave, moved ones included
+// (which the merged selection holds under a transform of their move).
+TEST(Identity, TheNodesGivenAnswerAsThemselvesAfterGroupAndUngroup)
+{
+    Session s;
+    s.manager->group();
+    osg::ref_ptr<Manipulator> grouped = static_cast<Manipulator*>(s.manager->getChild(1));
+    osg::Group& merged = *grouped->getSelection();
+    ASSERT_EQ(merged.getNumChildren(), 6u);
+    // shape2 was moved by its manipulator: it sits under its placement.
+    EXPECT_FALSE(merged.containsNode(s.shapes[2].get()));
+
+    grouped->addNode(s.shapes[2].get());  // already there: nothing added
+    EXPECT_EQ(merged.getNumChildren(), 6u);
+    grouped->setChild(0, s.shapes[3].get());  // already there: refused
+    EXPECT_EQ(merged.getChild(0), s.shapes[0].get());
+    grouped->removeNode(s.shapes[2].get());
+    grouped->removeNode(s.shapes[0].get());
+    EXPECT_EQ(merged.getNumChildren(), 4u);
+    EXPECT_EQ(s.shapes[2]->getNumParents(), 0u);
+    EXPECT_EQ(s.shapes[0]->getNumParents(), 0u);
+    grouped->addNode(s.shapes[2].get());  // back, where the merged selection puts it
+    EXPECT_EQ(merged.getChild(4), s.shapes[2].get());
+
+    // Grouped again, each node in one placement of its moves, not nested.
+    selectionOf(*grouped).setMatrix(osg::Matrix::translate(0, 0, 5));
+    osg::ref_ptr<Manipulator> other = new Manipulator("NoSuchDragger");
+    other->addNode(s.spareShape.get());
+    s.manager->addNode(other.get());
+    s.manager->group();
+    grouped = static_cast<Manipulator*>(s.manager->getChild(1));
+    const osg::Node* placed = s.shapes[4]->getParent(0);
+    EXPECT_EQ(placed->getParent(0), grouped->getSelection());
+    EXPECT_EQ(static_cast<const osg::MatrixTransform*>(placed)->getMatrix(),
+              osg::Matrix::translate(2, 4, 0) * osg::Matrix::translate(0, 0, 5));
+
+    s.manager->ungroup();
+    ASSERT_EQ(s.manager->getNumChildren(), 1u + 6u);
+    std::vector<osg::ref_ptr<osg::Node>> given = s.shapes;
+    given.push_back(s.spareShape);
+    for (unsigned int i = 1; i < s.manager->getNumChildren(); ++i)
+    {
+        auto* single = static_cast<Manipulator*>(s.manager->getChild(i));
+        for (const auto& node : given) single->removeNode(node.get());
+        EXPECT_EQ(single->getSelection()->getNumChildren(), 0u);
+    }
+    for (const auto& node : given) EXPECT_EQ(node->getNumParents(), 0u) << node->getName();
+}
+
 // The dragger of a manipulator, beside its selection.
 osgManipulator::Dragger* draggerOf(Manipulator& m)
 {

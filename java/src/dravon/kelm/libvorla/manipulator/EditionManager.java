@@ -131,7 +131,12 @@ public final class EditionManager {
      * Merges the edited manipulators, when there are two or more, into one with
      * the dragger type of the first; every node keeps where it was moved to.
      * The nodes move: a merged manipulator that a caller still holds is left
-     * empty, out of the manager.
+     * empty, out of the manager. A node that its manipulator had moved is held
+     * in the merged selection under a transform of that move; the
+     * manipulators' {@link Manipulator#addNode addNode},
+     * {@link Manipulator#removeNode removeNode} and
+     * {@link Manipulator#setChild setChild} take the node itself for it, here
+     * and after {@link #ungroup}.
      *
      * @throws OutOfMemoryError when native memory runs out
      * @throws RuntimeException when the native library fails otherwise

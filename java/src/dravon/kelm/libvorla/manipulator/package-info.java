@@ -54,10 +54,12 @@
  * counts as that graph), and no change while a viewer traverses it:
  * OpenSceneGraph's own rule, since it passes changes such as a dirty bound up
  * the parent links without a lock. Separate graphs may be edited from
- * different threads at once. The cycle check reads the parent links under the
- * lock OpenSceneGraph takes to change them (its one lock for all reference
- * counts and parent links of the process), so a thread linking or unlinking
- * an ancestor meanwhile cannot corrupt it. {@link ManipulatorHandler#setActive}
+ * different threads at once. The cycle check reads each parent list under the
+ * lock OpenSceneGraph takes to change it (its one lock for all reference
+ * counts and parent links of the process), one list at a time, and holds a
+ * reference on each ancestor it reaches, so a thread linking or unlinking an
+ * ancestor meanwhile cannot corrupt it, and other threads wait at most for
+ * one list's read. {@link ManipulatorHandler#setActive}
  * may be called from any thread at any time. A graph nested more than about
  * 5,000 levels deep can overflow a default Java thread stack (1 MiB) in
  * OpenSceneGraph's own recursive traversals (measured: 6,000 nested managers
