@@ -1,14 +1,23 @@
-# A scratch folder outside the build tree, so that nothing the programs are
-# given can point into it by accident.
-string(MD5 _key "${BUILD_DIR}")
-set(WORK_DIR /tmp/vorla-install-${_key})
-file(REMOVE_RECURSE ${WORK_DIR})
+# A scratch folder of its own outside the build tree, so that nothing the
+# programs are given can point into it by accident; removed however the test
+# ends.
+execute_process(COMMAND mktemp -d /tmp/vorla-install.XXXXXX OUTPUT_VARIABLE WORK_DIR
+  OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE made)
+if(NOT made EQUAL 0)
+  message(FATAL_ERROR "no scratch folder could be made in /tmp")
+endif()
 set(prefix ${WORK_DIR}/prefix)
+set(libdir ${prefix}/${LIBDIR})
+
+function(fail)
+  file(REMOVE_RECURSE ${WORK_DIR})
+  message(FATAL_ERROR ${ARGV})
+endfunction()
 
 function(run)
   execute_process(COMMAND ${ARGV} RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "failed (${rc}): ${ARGV}")
+    fail("failed (${rc}): ${ARGV}")
   endif()
 endfunction()
 
@@ -18,20 +27,20 @@ execute_process(COMMAND ${CMAKE_COMMAND} -S ${CONSUMER_SOURCE} -B ${WORK_DIR}/bu
     -DCMAKE_PREFIX_PATH=${prefix}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR "${out}${err}" MATCHES "CMake Warning|CMake Deprecation Warning|Deprecation Warning")
-  message(FATAL_ERROR "the consumer's configure failed (${rc}) or warned:\n${out}${err}")
+  fail("the consumer's configure failed (${rc}) or warned:\n${out}${err}")
 endif()
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run(${WORK_DIR}/build/consumer)
 
-# The installed bridge, in lib/jni, finds the installed manipulator library in lib.
-set(jni ${prefix}/lib/jni)
+# The installed bridge, in <libdir>/jni, finds the installed manipulator library in <libdir>.
+set(jni ${libdir}/jni)
 file(READ ${WORK_DIR}/build/bridge.txt bridge)
 if(NOT bridge STREQUAL "${jni}/libjnivorlamanipulator.so")
-  message(FATAL_ERROR "vorla::jnivorlamanipulator is ${bridge}, not the installed bridge")
+  fail("vorla::jnivorlamanipulator is ${bridge}, not the installed bridge")
 endif()
 execute_process(COMMAND ldd ${jni}/libjnivorlamanipulator.so OUTPUT_VARIABLE deps)
-if(NOT deps MATCHES "libvorlamanipulator.so.0 => ${prefix}/lib/")
-  message(FATAL_ERROR "the installed bridge does not find the manipulator library:\n${deps}")
+if(NOT deps MATCHES "libvorlamanipulator.so.0 => ${libdir}/")
+  fail("the installed bridge does not find the manipulator library:\n${deps}")
 endif()
 
 # A Java program compiled against the installed jar alone, and run with the
@@ -40,7 +49,7 @@ set(jar ${prefix}/share/java/vorla-manipulator.jar)
 foreach(installed ${jar} ${prefix}/share/java/vorla-manipulator-${VERSION}.jar
         ${prefix}/share/doc/vorla/javadoc/index.html)
   if(NOT EXISTS ${installed})
-    message(FATAL_ERROR "not installed: ${installed}")
+    fail("not installed: ${installed}")
   endif()
 endforeach()
 
@@ -48,7 +57,7 @@ endforeach()
 function(run_installed output)
   string(FIND "${ARGN}" "${BUILD_DIR}" inBuild)
   if(NOT inBuild EQUAL -1)
-    message(FATAL_ERROR "a command names the build tree: ${ARGN}")
+    fail("a command names the build tree: ${ARGN}")
   endif()
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   set(${output} "${out}" PARENT_SCOPE)
@@ -58,14 +67,14 @@ endfunction()
 
 run_installed(compiled ${JAVAC} -d ${WORK_DIR}/classes -cp ${jar} ${JAVA_SOURCE}/Consumer.java)
 if(NOT compiled_RESULT EQUAL 0)
-  message(FATAL_ERROR "javac against the installed jar failed:\n${compiled_ERROR}")
+  fail("javac against the installed jar failed:\n${compiled_ERROR}")
 endif()
 set(expected "children 3\ngrouped 2\nungrouped 3\ntype 0054 0061 0062 00E9 65E5 D83D DE00\n")
 set(java ${JAVA} -Xcheck:jni --enable-native-access=ALL-UNNAMED -cp ${jar}:${WORK_DIR}/classes)
 foreach(where "-Ddravon.kelm.libvorla.library.path=${jni}" "-Djava.library.path=${jni}")
   run_installed(ran ${java} ${where} Consumer)
   if(NOT ran_RESULT EQUAL 0 OR NOT ran STREQUAL expected OR ran_ERROR MATCHES "WARNING")
-    message(FATAL_ERROR "the Java program (${where}) printed:\n${ran}${ran_ERROR}\ninstead of:\n${expected}")
+    fail("the Java program (${where}) printed:\n${ran}${ran_ERROR}\ninstead of:\n${expected}")
   endif()
   message(STATUS "Java program with ${where}: ok")
 endforeach()
@@ -74,15 +83,15 @@ endforeach()
 function(expect_load_failure what pattern)
   run_installed(ran ${ARGN} Consumer)
   if(ran_RESULT EQUAL 0 OR NOT ran_ERROR MATCHES "UnsatisfiedLinkError: ${pattern}")
-    message(FATAL_ERROR "a failed load (${what}) does not say so:\n${ran_ERROR}")
+    fail("a failed load (${what}) does not say so:\n${ran_ERROR}")
   endif()
   message(STATUS "failed load, ${what}: ok")
 endfunction()
 # Not found: what to set.
 expect_load_failure("not found" "could not find libjnivorlamanipulator.so.*-Ddravon.kelm.libvorla.library.path=" ${java})
 # A property that names another library fails at load, naming it.
-expect_load_failure("not the bridge" "loaded ${prefix}/lib/libvorlamanipulator.so.0 .*it is not the bridge"
-  ${java} -Ddravon.kelm.libvorla.library.path=${prefix}/lib/libvorlamanipulator.so.0)
+expect_load_failure("not the bridge" "loaded ${libdir}/libvorlamanipulator.so.0 .*it is not the bridge"
+  ${java} -Ddravon.kelm.libvorla.library.path=${libdir}/libvorlamanipulator.so.0)
 # Found, but its manipulator library is missing: the system's reason.
 file(MAKE_DIRECTORY ${WORK_DIR}/alone)
 file(COPY ${jni}/libjnivorlamanipulator.so DESTINATION ${WORK_DIR}/alone)

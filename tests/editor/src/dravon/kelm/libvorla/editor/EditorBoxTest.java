@@ -1,5 +1,6 @@
 package dravon.kelm.libvorla.editor;
 
+import dravon.kelm.libvorla.testprocess.Child;
 import static dravon.kelm.libvorla.editor.EditorModelsTest.editorCommand;
 import static org.junit.jupiter.api.Assertions.assertAll;
 import static org.junit.jupiter.api.Assertions.assertEquals;
@@ -173,8 +174,9 @@ class EditorBoxTest {
             Process p = new ProcessBuilder(editorCommand(dir.resolve("steps"), dir.resolve("saved.osgt"),
                                                          models.toArray(String[]::new)))
                             .redirectErrorStream(true).start();
-            String said = new String(p.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
-            assertEquals(models.size() == 2 ? 0 : 2, p.waitFor(), said);
+            Child.Ended pEnded = Child.waitFor(p, Child.LIMIT);
+            String said = pEnded.output();
+            assertEquals(models.size() == 2 ? 0 : 2, pEnded.exitCode(), said);
             assertTrue(said.contains(hostile + ": " + STOPPED + "tried to start a program and was stopped"), said);
             assertFalse(Files.exists(dir.resolve("PWNED")));
         }

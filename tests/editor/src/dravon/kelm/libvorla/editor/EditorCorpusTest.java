@@ -26,13 +26,23 @@ import org.junit.jupiter.api.io.TempDir;
  * first part moves a part, the session saves to .osgt, and OpenSceneGraph
  * alone reads the save back with the model's geometries, drawables and every
  * vertex as it was, nothing of the editor, and the part moved in world space.
- * Files OpenSceneGraph cannot read are counted by format.
+ * Files OpenSceneGraph cannot read are counted by format; models of the
+ * common formats must be among those read.
  */
 class EditorCorpusTest {
-    static final Path MODELS = Path.of("/usr/share/assimp/models");
+    static final Path MODELS = EditorModelsTest.MODELS.toPath();
     /** Textures, shaders, notes and other files beside the models. */
     static final Set<String> NOT_MODELS = Set.of("png", "jpg", "jpeg", "tga", "bmp", "dds", "gif", "txt", "md", "bin",
                                                  "mtl", "glsl", "xml", "ktx", "hdr", "exr");
+    /**
+     * Models of the common formats that OpenSceneGraph reads on every release
+     * we build for: when one of them is not read, the reader is what failed
+     * (a loader not found, plugins broken), not the model.
+     */
+    static final Set<String> MUST_READ = Set.of("OBJ/box.obj", "OBJ/spider.obj", "PLY/Wuson.ply", "AC/Wuson.ac",
+                                                "STL/Spider_binary.stl", "3DS/fels.3ds", "LWO/LWO2/hierarchy.lwo",
+                                                "Collada/duck.dae");
+    static final Set<String> readModels = new java.util.TreeSet<>();
     static int read, edited, roundTripped;
     static final TreeMap<String, Integer> unreadable = new TreeMap<>();
     static final List<String> notMoved = new ArrayList<>();
@@ -70,6 +80,7 @@ class EditorCorpusTest {
             return;
         }
         ++read;
+        readModels.add(MODELS.relativize(file).toString());
         EditorModelsTest.Before before = EditorModelsTest.Before.of(model);
         File saved = work.resolve(read + ".osgt").toFile();
         EditorModelsTest.Edit edit = EditorModelsTest.editAndSave(model, 640, 480, work.resolve("steps"), saved);
@@ -87,6 +98,9 @@ class EditorCorpusTest {
                            + " round-tripped; the press aimed at the first part took the dragger of a part in front"
                            + " of it in " + inFront + "; the drag moved nothing in " + notMoved
                            + "; not read by OpenSceneGraph, by format: " + unreadable);
+        Set<String> missed = new java.util.TreeSet<>(MUST_READ);
+        missed.removeAll(readModels);
+        assertEquals(Set.of(), missed, "models every release reads, not read here: the reader failed, not the models");
         assertEquals(read, roundTripped);
         assertEquals(read, edited, "the drag moved a part of every model");
     }

@@ -1,5 +1,6 @@
 package dravon.kelm.libvorla.editor;
 
+import dravon.kelm.libvorla.testprocess.Child;
 import static dravon.kelm.libvorla.editor.EditorModelsTest.MODELS;
 import static dravon.kelm.libvorla.editor.EditorModelsTest.editing;
 import static dravon.kelm.libvorla.editor.EditorModelsTest.editorCommand;
@@ -122,8 +123,9 @@ class EditorFilesTest {
         ProcessBuilder builder = new ProcessBuilder("bash", "-c", script.toString()).redirectErrorStream(true);
         builder.environment().put("LC_ALL", locale);
         Process p = builder.start();
-        String said = new String(p.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
-        assertEquals(0, p.waitFor(), said);
+        Child.Ended pEnded = Child.waitFor(p, Child.LIMIT);
+        String said = pEnded.output();
+        assertEquals(0, pEnded.exitCode(), said);
         byte[] saved = joined(bytes(dir.toString()), new byte[] {'/'}, save);
         assertNotNull(EditorHost.identity(saved), "saved under those very bytes: " + said);
         assertArrayEquals(before, Files.readAllBytes(opened), "the opened my/m.osgt is as it was");
@@ -195,7 +197,8 @@ class EditorFilesTest {
         Files.writeString(inside.resolve("part.osgt"), triangleScene(2));
         Process tar = new ProcessBuilder("tar", "czf", file.toString(), "-C", inside.toString(), "part.osgt")
                           .redirectErrorStream(true).start();
-        assertEquals(0, tar.waitFor(), new String(tar.getInputStream().readAllBytes()));
+        Child.Ended tarEnded = Child.waitFor(tar, Child.LIMIT);
+        assertEquals(0, tarEnded.exitCode(), tarEnded.output());
     }
 
     /**
@@ -293,8 +296,9 @@ class EditorFilesTest {
         Path saved = dir.resolve("saved.osgb");
         Process p = new ProcessBuilder(editorCommand(dir.resolve("steps"), saved, deep.toString()))
                         .redirectErrorStream(true).start();
-        String said = new String(p.getInputStream().readAllBytes());
-        assertEquals(0, p.waitFor(), said);
+        Child.Ended pEnded = Child.waitFor(p, Child.LIMIT);
+        String said = pEnded.output();
+        assertEquals(0, pEnded.exitCode(), said);
         // Read back on a stack like the editor's: on this thread's 1 MiB, OpenSceneGraph's reader overflows it.
         long[] back = new long[1];
         Thread reader = new Thread(null, () -> {
@@ -360,14 +364,16 @@ class EditorFilesTest {
         Process probe = new ProcessBuilder("unshare", "--map-root-user", "--mount", "sh", "-c",
                                            "mount -t tmpfs probe \"$0\"", folder.toString())
                             .redirectErrorStream(true).start();
-        String refused = new String(probe.getInputStream().readAllBytes());
-        assumeTrue(probe.waitFor() == 0, "a user and mount namespace of our own can mount here: " + refused);
+        Child.Ended probeEnded = Child.waitFor(probe, Child.LIMIT);
+        String refused = probeEnded.output();
+        assumeTrue(probeEnded.exitCode() == 0, "a user and mount namespace of our own can mount here: " + refused);
         List<String> command = new ArrayList<>(List.of("unshare", "--map-root-user", "--mount", "bash", "-c", script,
                                                        folder.toString()));
         command.addAll(editor);
         Process p = new ProcessBuilder(command).redirectErrorStream(true).start();
-        String said = new String(p.getInputStream().readAllBytes());
-        assertEquals(0, p.waitFor(), said);
+        Child.Ended pEnded = Child.waitFor(p, Child.LIMIT);
+        String said = pEnded.output();
+        assertEquals(0, pEnded.exitCode(), said);
         return said;
     }
 

@@ -1,5 +1,6 @@
 package dravon.kelm.libvorla.editor;
 
+import dravon.kelm.libvorla.testprocess.Child;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
@@ -34,7 +35,8 @@ import org.junit.jupiter.params.provider.ValueSource;
  * editor, and the move. Bad input is named with its reason.
  */
 class EditorModelsTest {
-    static final File MODELS = new File("/usr/share/assimp/models");
+    /** Debian's assimp-testmodels, where the build says they are (-Dvorla.test.models). */
+    static final File MODELS = new File(System.getProperty("vorla.test.models", "(-Dvorla.test.models not given)"));
 
     @BeforeAll
     static void headless() {
@@ -326,8 +328,9 @@ class EditorModelsTest {
         List<String> command = inTemporaryFolder(dir, loader, editorCommand(dir.resolve("steps"), dir.resolve("saved.osgt"), box));
         command.add(1, "-Xmx24m");
         Process p = new ProcessBuilder(command).redirectErrorStream(true).start();
-        String said = new String(p.getInputStream().readAllBytes());
-        assertEquals(2, p.waitFor(), said);
+        Child.Ended pEnded = Child.waitFor(p, Child.LIMIT);
+        String said = pEnded.output();
+        assertEquals(2, pEnded.exitCode(), said);
         assertTrue(said.contains("cannot open " + box + ": the reader ended with status 3 before it had read the file "
                                  + "(its last words: the reader gave up)"), said);
     }
@@ -347,8 +350,9 @@ class EditorModelsTest {
         Path saved = dir.resolve("saved.osgt");
         Process p = new ProcessBuilder(editorCommand(dir.resolve("steps"), saved, models.toArray(String[]::new)))
                         .directory(dir.toFile()).redirectErrorStream(true).start();
-        String said = new String(p.getInputStream().readAllBytes());
-        assertEquals(0, p.waitFor(), said);
+        Child.Ended pEnded = Child.waitFor(p, Child.LIMIT);
+        String said = pEnded.output();
+        assertEquals(0, pEnded.exitCode(), said);
         assertTrue(said.contains("saved " + saved), said);
         long back = EditorHost.readModel(saved.toString());
         assertTrue(back != 0);
@@ -390,8 +394,9 @@ class EditorModelsTest {
 
         Process next = new ProcessBuilder(inTemporaryFolder(tmp, Path.of(System.getProperty("vorla.editor.loader")),
                 editorCommand(dir.resolve("steps"), dir.resolve("saved.osgt"), box))).redirectErrorStream(true).start();
-        String said = new String(next.getInputStream().readAllBytes());
-        assertEquals(0, next.waitFor(), said);
+        Child.Ended nextEnded = Child.waitFor(next, Child.LIMIT);
+        String said = nextEnded.output();
+        assertEquals(0, nextEnded.exitCode(), said);
         assertEquals(List.of(), Arrays.asList(tmp.toFile().list()), "nothing left in the temporary folder");
     }
 
@@ -471,8 +476,9 @@ class EditorModelsTest {
         List<String> limited = new ArrayList<>(List.of("bash", "-c", "ulimit -f 600; exec \"$@\"", "editor"));
         limited.addAll(editorCommand(dir.resolve("steps"), old, wuson()));
         Process p = new ProcessBuilder(limited).redirectErrorStream(true).start();
-        String said = new String(p.getInputStream().readAllBytes());
-        assertEquals(1, p.waitFor(), said);
+        Child.Ended pEnded = Child.waitFor(p, Child.LIMIT);
+        String said = pEnded.output();
+        assertEquals(1, pEnded.exitCode(), said);
         assertTrue(said.contains("not saved: " + old), said);
         assertEquals("the old save", Files.readString(old));
         assertEquals(List.of("scene.osgt", "steps"), Arrays.stream(dir.toFile().list()).sorted().toList(),
@@ -489,16 +495,18 @@ class EditorModelsTest {
         Process probe = new ProcessBuilder("unshare", "--map-root-user", "--mount", "sh", "-c",
                                            "mount -t tmpfs probe \"$0\"", folder.toString())
                             .redirectErrorStream(true).start();
-        String refused = new String(probe.getInputStream().readAllBytes());
-        assumeTrue(probe.waitFor() == 0, "a user and mount namespace of our own can mount here: " + refused);
+        Child.Ended probeEnded = Child.waitFor(probe, Child.LIMIT);
+        String refused = probeEnded.output();
+        assumeTrue(probeEnded.exitCode() == 0, "a user and mount namespace of our own can mount here: " + refused);
         Files.write(folder.resolve("scene.osgt"), "the old save".getBytes());
         List<String> command = new ArrayList<>(List.of("unshare", "--map-root-user", "--mount", "sh", "-c",
             mount + " || exit 9; \"$@\"; status=$?; printf '<old>%s</old>\\n' \"$(cat \"$0/scene.osgt\")\"; "
             + "ls -A \"$0\"; exit $status", folder.toString()));
         command.addAll(editorCommand(dir.resolve("steps"), folder.resolve("scene.osgt"), wuson()));
         Process p = new ProcessBuilder(command).redirectErrorStream(true).start();
-        String said = new String(p.getInputStream().readAllBytes());
-        assertEquals(1, p.waitFor(), said);
+        Child.Ended pEnded = Child.waitFor(p, Child.LIMIT);
+        String said = pEnded.output();
+        assertEquals(1, pEnded.exitCode(), said);
         assertTrue(said.contains("<old>the old save</old>\nscene.osgt\n"),
                    "the old file whole, nothing beside it: " + said);
         return said;

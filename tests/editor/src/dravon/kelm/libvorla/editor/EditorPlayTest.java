@@ -1,5 +1,6 @@
 package dravon.kelm.libvorla.editor;
 
+import dravon.kelm.libvorla.testprocess.Child;
 import static dravon.kelm.libvorla.editor.EditorModelsTest.IDENTITY;
 import static dravon.kelm.libvorla.editor.EditorModelsTest.editorCommand;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
@@ -166,8 +167,9 @@ class EditorPlayTest {
         command.set(script + 1, "session.play");
         command.subList(script + 2, script + 4).clear();  // no --save: the session saves
         Process p = new ProcessBuilder(command).directory(dir.toFile()).redirectErrorStream(true).start();
-        String out = new String(p.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
-        assertEquals(status, p.waitFor(), out);
+        Child.Ended pEnded = Child.waitFor(p, Child.LIMIT);
+        String out = pEnded.output();
+        assertEquals(status, pEnded.exitCode(), out);
         assertTrue(out.contains(said.replace("SAVED", saved.toString())), out);
         assertEquals(status == 0, Files.exists(saved));
     }

@@ -1,5 +1,6 @@
 package dravon.kelm.libvorla.editor;
 
+import dravon.kelm.libvorla.testprocess.Child;
 import static dravon.kelm.libvorla.editor.EditorFilesTest.FORMATS;
 import static dravon.kelm.libvorla.editor.EditorFilesTest.box;
 import static dravon.kelm.libvorla.editor.EditorFilesTest.inOwnMounts;
@@ -106,8 +107,9 @@ class EditorProcessesTest {
         List<String> namespace = List.of("unshare", "--user", "--map-root-user", "--pid", "--fork", "--mount",
                                          "--mount-proc");
         Process probe = new ProcessBuilder(joinedList(namespace, List.of("true"))).redirectErrorStream(true).start();
-        String refused = new String(probe.getInputStream().readAllBytes());
-        assumeTrue(probe.waitFor() == 0, "a PID namespace of our own can be made here: " + refused);
+        Child.Ended probeEnded = Child.waitFor(probe, Child.LIMIT);
+        String refused = probeEnded.output();
+        assumeTrue(probeEnded.exitCode() == 0, "a PID namespace of our own can be made here: " + refused);
         Path old = Files.writeString(dir.resolve("scene.osgt"), "the old save");
         String[] models = new String[4];
         Arrays.fill(models, EditorModelsTest.wuson());
@@ -123,8 +125,9 @@ class EditorProcessesTest {
         assertEquals("the old save", Files.readString(old));
 
         Process second = new ProcessBuilder(command).redirectErrorStream(true).start();
-        String said = new String(second.getInputStream().readAllBytes());
-        assertEquals(0, second.waitFor(), said);
+        Child.Ended secondEnded = Child.waitFor(second, Child.LIMIT);
+        String said = secondEnded.output();
+        assertEquals(0, secondEnded.exitCode(), said);
         assertTrue(Files.readString(old).startsWith("#Ascii Scene"), "the second save is in place");
     }
 
@@ -148,8 +151,9 @@ class EditorProcessesTest {
         List<String> command = editorCommand(dir.resolve("steps"), target, box());
         long start = System.nanoTime();
         Process plain = new ProcessBuilder(command).directory(dir.toFile()).redirectErrorStream(true).start();
-        String plainSaid = new String(plain.getInputStream().readAllBytes());
-        assertEquals(0, plain.waitFor(), plainSaid);
+        Child.Ended plainEnded = Child.waitFor(plain, Child.LIMIT);
+        String plainSaid = plainEnded.output();
+        assertEquals(0, plainEnded.exitCode(), plainSaid);
         long session = System.nanoTime() - start;
         java.util.Random random = new java.util.Random(7);
         List<String> seen = new ArrayList<>();

@@ -1,12 +1,12 @@
 package dravon.kelm.libvorla.manipulator;
 
+import dravon.kelm.libvorla.testprocess.Child;
 import java.io.IOException;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.ArrayList;
+import java.time.Duration;
 import java.util.List;
-import java.util.concurrent.TimeUnit;
 import java.util.regex.Pattern;
 import java.util.stream.Collectors;
 import java.util.stream.Stream;
@@ -14,7 +14,8 @@ import java.util.stream.Stream;
 /**
  * Runs a main class of the tests in a child virtual machine with the same
  * settings as this one, so that a case that brings its process down fails a
- * test instead of killing the test runner.
+ * test instead of killing the test runner, and one that hangs fails it at
+ * the limit.
  */
 final class ChildJvm {
     /** What HotSpot prints when -Xcheck:jni finds misuse, or for native access not enabled. */
@@ -29,6 +30,12 @@ final class ChildJvm {
 
     static Result run(Class<?> mainClass, List<String> jvmOptions, String... args)
             throws IOException, InterruptedException {
+        return run(Child.LIMIT, mainClass, jvmOptions, args);
+    }
+
+    /** Runs the child within the limit; one still running then is killed and fails the test. */
+    static Result run(Duration limit, Class<?> mainClass, List<String> jvmOptions, String... args)
+            throws IOException, InterruptedException {
         List<String> command = new ArrayList<>();
         command.add(Paths.get(System.getProperty("java.home"), "bin", "java").toString());
         command.add("-Xcheck:jni");
@@ -40,10 +47,8 @@ final class ChildJvm {
         command.add(classPathOf(mainClass, Manipulator.class, dravon.kelm.libvorla.scenesupport.SceneNodes.class));
         command.add(mainClass.getName());
         command.addAll(List.of(args));
-        Process process = new ProcessBuilder(command).redirectErrorStream(true).start();
-        String output = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
-        if (!process.waitFor(60, TimeUnit.SECONDS)) process.destroyForcibly();
-        return new Result(process.waitFor(), output);
+        Child.Ended ended = Child.run(new ProcessBuilder(command).redirectErrorStream(true), limit);
+        return new Result(ended.exitCode(), ended.output());
     }
 
     static Result run(Class<?> mainClass, String... args) throws IOException, InterruptedException {
