@@ -87,8 +87,10 @@ function(expect_load_failure what pattern)
   endif()
   message(STATUS "failed load, ${what}: ok")
 endfunction()
-# Not found: what to set.
-expect_load_failure("not found" "could not find libjnivorlamanipulator.so.*-Ddravon.kelm.libvorla.library.path=" ${java})
+# Not found: every place looked in, and what to set.
+expect_load_failure("not found"
+  "could not find libjnivorlamanipulator.so on java.library.path \\(.*\\) nor in /usr/lib/[a-z0-9_]+-linux-[a-z0-9]+/jni, /usr/lib/jni; set -Ddravon.kelm.libvorla.library.path="
+  ${java})
 # A property that names another library fails at load, naming it.
 expect_load_failure("not the bridge" "loaded ${libdir}/libvorlamanipulator.so.0 .*it is not the bridge"
   ${java} -Ddravon.kelm.libvorla.library.path=${libdir}/libvorlamanipulator.so.0)

@@ -1,16 +1,21 @@
 package dravon.kelm.libvorla.manipulator;
 
 import java.io.File;
+import java.util.List;
 
 /**
  * Loads the JNI bridge once, for every class of the package.
  *
  * <p>The system property {@value #PATH_PROPERTY}, when set, names the bridge's
  * directory or the library file itself, which is then loaded with
- * {@link System#load}; it takes precedence over the search path. Without it,
- * {@link System#loadLibrary} searches {@code java.library.path}. A failure
- * says which of these happened: not found, found but not loadable (with the
- * system's reason), not the bridge, or native access denied.
+ * {@link System#load}; it takes precedence over every other place. Without it,
+ * the bridge is looked for on {@code java.library.path}, then in the folders
+ * where Debian's packages put JNI libraries, which a JDK not built by Debian
+ * does not search: {@code /usr/lib/<triplet>/jni} of the running machine (the
+ * multiarch triplet from {@code os.arch}), then {@code /usr/lib/jni}. A
+ * failure says which of these happened: not found (naming every place
+ * looked in), found but not loadable (with the system's reason), not the
+ * bridge, or native access denied.
  */
 final class NativeLibrary {
     static final String PATH_PROPERTY = "dravon.kelm.libvorla.library.path";
@@ -35,13 +40,48 @@ final class NativeLibrary {
                     break;
                 }
             }
-            if (found == null) {
-                throw failure("could not find " + file + " on java.library.path (" + searched + "); set -D"
-                              + PATH_PROPERTY + "=<the directory that holds it> or add that directory to"
-                              + " java.library.path", null);
+            if (found != null) {
+                load(() -> System.loadLibrary(NAME), found.getAbsolutePath() + " (found on java.library.path)");
+            } else {
+                List<String> debian = debianJniFolders(System.getProperty("os.arch", ""));
+                for (String dir : debian) {
+                    if (new File(dir, file).isFile()) {
+                        found = new File(dir, file);
+                        break;
+                    }
+                }
+                if (found == null) {
+                    throw failure("could not find " + file + " on java.library.path (" + searched + ") nor in "
+                                  + String.join(", ", debian) + "; set -D" + PATH_PROPERTY
+                                  + "=<the directory that holds it> or add that directory to java.library.path",
+                                  null);
+                }
+                String absolute = found.getAbsolutePath();
+                load(() -> System.load(absolute), absolute + " (where Debian puts JNI libraries)");
             }
-            load(() -> System.loadLibrary(NAME), found.getAbsolutePath() + " (found on java.library.path)");
         }
+    }
+
+    /**
+     * The folders Debian's packages put JNI libraries in, for a machine of that
+     * {@code os.arch}: its multiarch one, when the architecture is one Debian
+     * has, then the common one.
+     */
+    static List<String> debianJniFolders(String osArch) {
+        String triplet = switch (osArch) {
+            case "amd64", "x86_64" -> "x86_64-linux-gnu";
+            case "aarch64", "arm64" -> "aarch64-linux-gnu";
+            case "x86", "i386", "i486", "i586", "i686" -> "i386-linux-gnu";
+            case "arm" -> "arm-linux-gnueabihf";
+            case "ppc64le" -> "powerpc64le-linux-gnu";
+            case "ppc64" -> "powerpc64-linux-gnu";
+            case "s390x" -> "s390x-linux-gnu";
+            case "riscv64" -> "riscv64-linux-gnu";
+            case "mips64el" -> "mips64el-linux-gnuabi64";
+            case "loongarch64" -> "loongarch64-linux-gnu";
+            default -> null;
+        };
+        return triplet == null ? List.of("/usr/lib/jni") : List.of("/usr/lib/" + triplet + "/jni", "/usr/lib/jni");
     }
 
     private NativeLibrary() {}

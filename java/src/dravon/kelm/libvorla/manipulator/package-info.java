@@ -10,13 +10,15 @@
  * <ul>
  * <li>from the system property {@code dravon.kelm.libvorla.library.path},
  *     when it is set: the bridge's directory, or the library file itself;</li>
- * <li>otherwise from {@code java.library.path}. Debian's own JDKs search
- *     {@code /usr/lib/<triplet>/jni} (for example
- *     {@code /usr/lib/x86_64-linux-gnu/jni}) by default, where a Debian
- *     package or a {@code /usr} install puts the bridge, so nothing needs
- *     setting there; other JDKs (Temurin, Oracle's, a JDK you unpacked)
- *     search {@code /usr/lib64}, {@code /lib64}, {@code /lib} and
- *     {@code /usr/lib} only, and need one of the two settings.</li>
+ * <li>otherwise from {@code java.library.path};</li>
+ * <li>then from the folders where Debian's packages put JNI libraries:
+ *     {@code /usr/lib/<triplet>/jni} of the running machine (for example
+ *     {@code /usr/lib/x86_64-linux-gnu/jni}, the triplet from
+ *     {@code os.arch}), where the Debian package or a {@code /usr} install
+ *     puts the bridge, then {@code /usr/lib/jni}. Debian's own JDKs search
+ *     the first on {@code java.library.path} already; other JDKs (Temurin,
+ *     Oracle's, a JDK you unpacked) do not, and find it here, so an
+ *     installed bridge needs no setting on any JDK.</li>
  * </ul>
  * The bridge finds the manipulator library through the system's loader
  * ({@code LD_LIBRARY_PATH} first, for a replacement). When loading fails the
