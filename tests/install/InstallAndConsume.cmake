@@ -32,6 +32,43 @@ endif()
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run(${WORK_DIR}/build/consumer)
 
+# The same program built with pkg-config's flags alone, from the files the
+# install put in <libdir>/pkgconfig.
+set(ENV{PKG_CONFIG_PATH} ${libdir}/pkgconfig)
+execute_process(COMMAND pkg-config --cflags --libs vorlacore vorlamanipulator
+  RESULT_VARIABLE rc OUTPUT_VARIABLE flags ERROR_VARIABLE err OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT rc EQUAL 0)
+  fail("pkg-config knows no vorlacore or vorlamanipulator in ${libdir}/pkgconfig:\n${err}")
+endif()
+separate_arguments(flags UNIX_COMMAND "${flags}")
+run(${CXX} -std=c++17 ${CONSUMER_SOURCE}/main.cpp ${flags} -Wl,-rpath,${libdir} -o ${WORK_DIR}/pkgconfig-consumer)
+run(${WORK_DIR}/pkgconfig-consumer)
+message(STATUS "pkg-config consumer: ok")
+
+# find_package with components: each known one found, an unknown one named,
+# and the java component refused, naming its package, when the jar is gone.
+function(expect_configure what expected components)
+  file(MAKE_DIRECTORY ${WORK_DIR}/components)
+  file(WRITE ${WORK_DIR}/components/CMakeLists.txt
+    "cmake_minimum_required(VERSION 3.25)\nproject(components CXX)\nfind_package(vorla 0.1 REQUIRED COMPONENTS ${components})\n")
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${WORK_DIR}/components -B ${WORK_DIR}/components/build
+      -DCMAKE_PREFIX_PATH=${prefix}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  file(REMOVE_RECURSE ${WORK_DIR}/components)
+  string(REGEX REPLACE "[ \n]+" " " said "${out}${err}")  # CMake wraps its messages
+  if((expected STREQUAL "found" AND NOT rc EQUAL 0) OR
+     (NOT expected STREQUAL "found" AND (rc EQUAL 0 OR NOT said MATCHES "${expected}")))
+    fail("find_package(vorla COMPONENTS ${components}) (${what}) gave ${rc}:\n${out}${err}")
+  endif()
+  message(STATUS "find_package components, ${what}: ok")
+endfunction()
+expect_configure("all three" found "hud manipulator java")
+expect_configure("an unknown one" "vorla has no component 'python' \\(its components are hud, manipulator and java\\)"
+  "hud python")
+file(RENAME ${prefix}/share/java/vorla-manipulator-${VERSION}.jar ${WORK_DIR}/jar)
+expect_configure("java without its jar" "install libvorla-manipulator-java" "java")
+file(RENAME ${WORK_DIR}/jar ${prefix}/share/java/vorla-manipulator-${VERSION}.jar)
+
 # The installed bridge, in <libdir>/jni, finds the installed manipulator library in <libdir>.
 set(jni ${libdir}/jni)
 file(READ ${WORK_DIR}/build/bridge.txt bridge)

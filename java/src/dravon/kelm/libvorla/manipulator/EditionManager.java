@@ -5,9 +5,12 @@ package dravon.kelm.libvorla.manipulator;
  * (usually {@link Manipulator}s), under one native node to put in a viewer.
  *
  * <p>Lifetime: the constructor hands out one reference on the native object,
- * which these classes never give back (the binding's node classes own it);
- * the object lives as long as that reference, so keep it while a viewer or a
- * scene uses the manager.
+ * which these classes never give back: the object lives as long as that
+ * reference, so until the process ends unless the application's own native
+ * code gives it back (this binding ships no node classes that release
+ * references). Its children, after {@link #group} or {@link #ungroup} too,
+ * are reached through the application's node code; {@link Manipulator#wrap}
+ * turns the handle of one that is a manipulator into a {@link Manipulator}.
  *
  * <p>Handles: native objects travel as handles, their address in a
  * {@code long}, as the rest of the binding hands them out; 0 stands for no

@@ -5,8 +5,12 @@ package dravon.kelm.libvorla.manipulator;
  * {@code "TranslateAxisDragger"} or {@code "TrackballDragger"}.
  *
  * <p>Lifetime: the constructor and each {@link #getSelection()} hand out one
- * reference on a native object, which these classes never give back (the
- * binding's node classes own it); the object lives as long as that reference.
+ * reference on a native object, which these classes never give back: the
+ * object lives as long as that reference, so until the process ends unless
+ * the application's own native code gives it back (this binding ships no
+ * node classes that own references and release them). A manipulator that
+ * {@link #wrap} gives takes no reference: it lives as long as whatever holds
+ * the native object (a manager, say).
  *
  * <p>Handles: native objects travel as handles, their address in a
  * {@code long}, as the rest of the binding hands them out; 0 stands for no
@@ -54,9 +58,32 @@ public final class Manipulator {
         handle = native_createManipulator(draggerType);
     }
 
+    private Manipulator(long handle) {
+        this.handle = handle;
+    }
+
+    /**
+     * A Java manipulator for a native one that already exists, for example
+     * a child of an {@link EditionManager} after {@link EditionManager#group}
+     * or {@link EditionManager#ungroup}, whose handle the application's node
+     * code gives. It takes no reference (the handle is borrowed, as every
+     * handle passed in is) and makes no native call.
+     *
+     * @param handle the handle of a live native {@code Manipulator}; as for
+     *     every handle, anything else cannot be detected and usually brings
+     *     the process down
+     * @return a manipulator whose calls act on that native object
+     * @throws IllegalArgumentException for 0, which stands for no node
+     */
+    public static Manipulator wrap(long handle) {
+        if (handle == 0) throw new IllegalArgumentException("0 is no manipulator");
+        return new Manipulator(handle);
+    }
+
     /**
      * The handle of the native manipulator, which is also an {@code osg::Group};
-     * it carries the reference that the constructor took.
+     * it carries the reference that the constructor took (none for one that
+     * {@link #wrap} gave).
      *
      * @return the handle, never 0 for a manipulator that was created
      */
@@ -136,8 +163,8 @@ public final class Manipulator {
 
     /**
      * The selection group, which holds the nodes. Each call hands the caller
-     * one reference on it, which these classes never give back: wrap it in the
-     * binding's node class, which owns it.
+     * one reference on it, which these classes never give back: the caller's
+     * native code owns it (this binding ships no node classes to release it).
      *
      * @return the handle of the selection's {@code osg::Group}, never 0
      * @throws OutOfMemoryError when native memory runs out

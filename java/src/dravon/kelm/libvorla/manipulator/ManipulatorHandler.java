@@ -5,8 +5,10 @@ package dravon.kelm.libvorla.manipulator;
  * scene: install its handle on the viewer through the binding.
  *
  * <p>Lifetime: the constructor hands out one reference on the native object,
- * which these classes never give back (the binding's viewer classes own it);
- * the object lives as long as that reference.
+ * which these classes never give back: the object lives as long as that
+ * reference, so until the process ends unless the application's own native
+ * code (the viewer it adds the handler to, say) gives it back; this binding
+ * ships no viewer classes.
  *
  * <p>While active (a new handler is), a button pressed on a dragger drags it,
  * and those events are used up; while inactive, every event passes untouched.

@@ -44,8 +44,13 @@
  *
  * <p>Each constructor and each {@link Manipulator#getSelection()} hand out one
  * reference on a native object, which these classes never give back: the
- * binding's node classes own it, and the object lives as long as that
- * reference. Handles passed in are borrowed. A handle must be 0 or the handle
+ * object lives as long as that reference, so until the process ends unless
+ * the application's own native code gives it back. This binding ships the
+ * three classes of the package and nothing else: no node classes that own
+ * references or release them, no way to read a group's children. Handles
+ * passed in are borrowed. {@link Manipulator#wrap} gives a Java manipulator
+ * for a native one the application already has a handle of (a child of a
+ * manager after a group or an ungroup), taking no reference. A handle must be 0 or the handle
  * of a live object of the class its parameter names; anything else cannot be
  * detected and usually brings the process down, as in every binding that
  * hands out addresses.

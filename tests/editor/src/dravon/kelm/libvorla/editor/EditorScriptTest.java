@@ -5,7 +5,6 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
-import dravon.kelm.libvorla.manipulator.ByHandle;
 import dravon.kelm.libvorla.manipulator.Manipulator;
 import dravon.kelm.libvorla.scenesupport.SceneNodes;
 import java.awt.image.BufferedImage;
@@ -47,11 +46,11 @@ class EditorScriptTest {
             List<String> types = new ArrayList<>();
             long manager = editor.manager.getHandle();
             for (int i = 1; i < SceneNodes.getNumChildren(manager); ++i) {
-                long manipulator = SceneNodes.getChild(manager, i);
-                long selection = ByHandle.selection(manipulator);
+                Manipulator manipulator = Manipulator.wrap(SceneNodes.getChild(manager, i));
+                long selection = manipulator.getSelection();
                 transforms.add(SceneNodes.getMatrix(selection));
                 SceneNodes.unref(selection);
-                types.add(ByHandle.draggerType(manipulator));
+                types.add(manipulator.getDraggerType());
             }
             try {
                 states.put(step.caption(), new State(transforms, types, ImageIO.read(step.picture())));

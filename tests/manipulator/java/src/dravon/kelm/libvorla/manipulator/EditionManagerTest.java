@@ -1,6 +1,7 @@
 package dravon.kelm.libvorla.manipulator;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
 
 import dravon.kelm.libvorla.scenesupport.SceneNodes;
 import org.junit.jupiter.api.Test;
@@ -99,7 +100,8 @@ class EditionManagerTest {
     void groupsManipulatorsIntoOneAndUngroupsThemAgain() {
         long scene = sceneOf(1);
         EditionManager manager = new EditionManager(scene);
-        manager.addNode(manipulatorWith(SceneNodes.createBox(0, 0, 0, 1)));
+        long first = SceneNodes.createBox(0, 0, 0, 1);
+        manager.addNode(manipulatorWith(first));
         manager.addNode(manipulatorWith(SceneNodes.createBox(2, 0, 0, 1), SceneNodes.createBox(4, 0, 0, 1)));
         manager.addNode(manipulatorWith(SceneNodes.createBox(6, 0, 0, 1)));
         assertEquals(4, manager.getNumChildren());
@@ -109,14 +111,26 @@ class EditionManagerTest {
         assertEquals(scene, SceneNodes.getChild(manager.getHandle(), 0));
         long grouped = SceneNodes.getChild(manager.getHandle(), 1);
         assertEquals(4, nodesOf(grouped));
-        assertEquals("TranslateAxisDragger", Manipulator.native_getDraggerType(grouped));
+        // The merged manipulator, followed from Java through its handle.
+        Manipulator merged = Manipulator.wrap(grouped);
+        assertEquals(grouped, merged.getHandle());
+        assertEquals("TranslateAxisDragger", merged.getDraggerType());
+        merged.removeNode(first);
+        assertEquals(3, nodesOf(grouped));
+        merged.addNode(first);
+        assertEquals(4, nodesOf(grouped));
 
         manager.group();  // a single manipulator stays as it is
         assertEquals(grouped, SceneNodes.getChild(manager.getHandle(), 1));
 
         manager.ungroup();
         assertEquals(5, manager.getNumChildren());
-        for (int i = 1; i < 5; ++i) assertEquals(1, nodesOf(SceneNodes.getChild(manager.getHandle(), i)));
+        for (int i = 1; i < 5; ++i) {
+            Manipulator single = Manipulator.wrap(SceneNodes.getChild(manager.getHandle(), i));
+            assertEquals("TranslateAxisDragger", single.getDraggerType());
+            assertEquals(1, nodesOf(single.getHandle()));
+        }
+        assertThrows(IllegalArgumentException.class, () -> Manipulator.wrap(0));
     }
 
     @Test
