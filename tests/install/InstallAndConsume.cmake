@@ -116,6 +116,39 @@ foreach(where "-Ddravon.kelm.libvorla.library.path=${jni}" "-Djava.library.path=
   message(STATUS "Java program with ${where}: ok")
 endforeach()
 
+# On the module path: a program of its own module that requires the binding's,
+# then the two linked by jlink into a run-time image of their own, when the
+# JDK has its modules for jlink (JAVA_HOME/jmods).
+run_installed(compiled ${JAVAC} -d ${WORK_DIR}/module --module-path ${jar}
+  ${JAVA_SOURCE}/../module/module-info.java ${JAVA_SOURCE}/../module/vorla/consumer/Main.java)
+if(NOT compiled_RESULT EQUAL 0)
+  fail("javac of a module against the installed jar failed:\n${compiled_ERROR}")
+endif()
+set(module_run --enable-native-access=dravon.kelm.libvorla.manipulator -Djava.library.path=${jni}
+  -m vorla.consumer/vorla.consumer.Main)
+set(module_expected "dravon.kelm.libvorla.manipulator: grouped 1\n")
+run_installed(ran ${JAVA} -Xcheck:jni --module-path ${jar}:${WORK_DIR}/module ${module_run})
+if(NOT ran_RESULT EQUAL 0 OR NOT ran STREQUAL module_expected OR ran_ERROR MATCHES "WARNING")
+  fail("the program on the module path printed:\n${ran}${ran_ERROR}")
+endif()
+message(STATUS "Java program on the module path: ok")
+get_filename_component(java_home ${JAVA} DIRECTORY)
+get_filename_component(java_home ${java_home} DIRECTORY)
+if(EXISTS ${java_home}/jmods/java.base.jmod)
+  run_installed(linked ${java_home}/bin/jlink --module-path ${java_home}/jmods:${jar}:${WORK_DIR}/module
+    --add-modules vorla.consumer --output ${WORK_DIR}/image)
+  if(NOT linked_RESULT EQUAL 0)
+    fail("jlink refused the binding's module:\n${linked}${linked_ERROR}")
+  endif()
+  run_installed(ran ${WORK_DIR}/image/bin/java -Xcheck:jni ${module_run})
+  if(NOT ran_RESULT EQUAL 0 OR NOT ran STREQUAL module_expected OR ran_ERROR MATCHES "WARNING")
+    fail("the program in the jlink image printed:\n${ran}${ran_ERROR}")
+  endif()
+  message(STATUS "jlink image of the program and the binding: ok")
+else()
+  message(STATUS "no ${java_home}/jmods: the jlink image is not tried")
+endif()
+
 # Each way a load can fail says so in the error's own message.
 function(expect_load_failure what pattern)
   run_installed(ran ${ARGN} Consumer)
