@@ -10,10 +10,9 @@
 // projection is then set to match by the application, outside the count, so
 // that only the HUD's callback differs.
 
-#include <libvorlacore/CameraHUD>
+#include "OverlayCameras.h"
 
 #include <osg/Geode>
-#include <osg/ShapeDrawable>
 #include <osgUtil/SceneView>
 
 #include <valgrind/callgrind.h>
@@ -34,25 +33,7 @@ int main(int argc, char** argv)
     const bool changing = std::strcmp(argv[3], "changing") == 0;
     const int culls = std::atoi(argv[4]);
 
-    osg::ref_ptr<osg::Camera> camera;
-    if (hud)
-    {
-        camera = new kelm::libvorlacore::CameraHUD;
-    }
-    else
-    {
-        camera = new osg::Camera;
-        camera->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
-        camera->setProjectionMatrixAsOrtho2D(0, 800, 0, 600);
-        camera->setViewMatrix(osg::Matrixd::identity());
-        camera->setClearMask(GL_DEPTH_BUFFER_BIT);
-    }
-    osg::ref_ptr<osg::Geode> overlay = new osg::Geode;
-    for (int i = 0; i < drawables; ++i)
-    {
-        overlay->addDrawable(new osg::ShapeDrawable(new osg::Box(osg::Vec3(10.0f + i % 700, 10.0f + i / 700, 0), 4)));
-    }
-    camera->addChild(overlay.get());
+    osg::ref_ptr<osg::Camera> camera = vorlabench::overlayCamera(hud, drawables);
     osg::ref_ptr<osg::Group> root = new osg::Group;
     root->addChild(new osg::Geode);
     root->addChild(camera.get());

@@ -7,10 +7,8 @@
 //
 //   hud_shared_cull [threads] [culls]
 
-#include <libvorlacore/CameraHUD>
+#include "OverlayCameras.h"
 
-#include <osg/Geode>
-#include <osg/ShapeDrawable>
 #include <osgUtil/SceneView>
 
 #include <algorithm>
@@ -24,25 +22,7 @@ namespace {
 
 osg::ref_ptr<osg::Group> sceneWith(bool hud)
 {
-    osg::ref_ptr<osg::Camera> camera;
-    if (hud)
-    {
-        camera = new kelm::libvorlacore::CameraHUD;
-    }
-    else
-    {
-        camera = new osg::Camera;
-        camera->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
-        camera->setProjectionMatrixAsOrtho2D(0, 800, 0, 600);
-        camera->setViewMatrix(osg::Matrixd::identity());
-        camera->setClearMask(GL_DEPTH_BUFFER_BIT);
-    }
-    osg::ref_ptr<osg::Geode> overlay = new osg::Geode;
-    for (int i = 0; i < 1000; ++i)
-    {
-        overlay->addDrawable(new osg::ShapeDrawable(new osg::Box(osg::Vec3(10.0f + i % 700, 10.0f + i / 700, 0), 4)));
-    }
-    camera->addChild(overlay.get());
+    osg::ref_ptr<osg::Camera> camera = vorlabench::overlayCamera(hud, 1000);
     osg::ref_ptr<osg::Group> root = new osg::Group;
     root->addChild(camera.get());
     return root;

@@ -7,6 +7,8 @@
 //
 //   standin_cycle_check [ancestors]     (default 100000)
 
+#include "Chain.h"
+
 #include <libvorlamanipulator/Manipulator>
 
 #include <osg/Geode>
@@ -49,15 +51,7 @@ int main(int argc, char** argv)
     {
         // The manipulator at the bottom of a chain of n groups.
         osg::ref_ptr<Manipulator> manipulator = new Manipulator("NoSuchDragger");
-        osg::ref_ptr<osg::Group> top = new osg::Group;
-        osg::Group* below = top.get();
-        for (int i = 0; i < n; ++i)
-        {
-            osg::ref_ptr<osg::Group> group = new osg::Group;
-            below->addChild(group.get());
-            below = group.get();
-        }
-        below->addChild(manipulator.get());
+        osg::ref_ptr<osg::Group> top = vorlabench::chainAbove(*manipulator, n);
         std::printf("chain\t%d ancestors\t%.3f ms\n", n, medianAddNodeMs(*manipulator));
     }
     {

@@ -8,6 +8,8 @@
 //
 //   standin_walk_beside [ancestors]     (default 100000)
 
+#include "Chain.h"
+
 #include <libvorlamanipulator/Manipulator>
 
 #include <osg/Geode>
@@ -59,15 +61,7 @@ int main(int argc, char** argv)
 {
     const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
     osg::ref_ptr<Manipulator> manipulator = new Manipulator("NoSuchDragger");
-    osg::ref_ptr<osg::Group> top = new osg::Group;
-    osg::Group* below = top.get();
-    for (int i = 0; i < n; ++i)
-    {
-        osg::ref_ptr<osg::Group> group = new osg::Group;
-        below->addChild(group.get());
-        below = group.get();
-    }
-    below->addChild(manipulator.get());
+    osg::ref_ptr<osg::Group> top = vorlabench::chainAbove(*manipulator, n);
 
     const Figures alone = unrelatedSecond();
     std::atomic<bool> walking{true};
