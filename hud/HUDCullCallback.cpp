@@ -34,9 +34,9 @@ void HUDCullCallback::operator()(osg::Node* node, osg::NodeVisitor* nv)
     // camera for a view of another size, the one it has just stored. Draw
     // the children with this traversal's own projection, never read back from
     // the camera, and leave the visitor as found; popProjectionMatrix also
-    // clamps near and far as for the camera's own.
-    // In the camera's absolute frame, what the visitor pushed is the stored
-    // projection itself: when it is this one already, nothing is stored.
+    // clamps near and far as for the camera's own. In the camera's absolute
+    // frame what the visitor pushed is the stored projection itself, so when
+    // it is this one already nothing is stored.
     const osg::Matrixd& projection = *pixels;
     const osg::RefMatrix* inForce = cv->getProjectionMatrix();
     const bool absolute = camera->getReferenceFrame() == osg::Transform::ABSOLUTE_RF && inForce;

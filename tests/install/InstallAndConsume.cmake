@@ -120,7 +120,7 @@ endforeach()
 # then the two linked by jlink into a run-time image of their own, when the
 # JDK has its modules for jlink (JAVA_HOME/jmods).
 run_installed(compiled ${JAVAC} -d ${WORK_DIR}/module --module-path ${jar}
-  ${JAVA_SOURCE}/../module/module-info.java ${JAVA_SOURCE}/../module/vorla/consumer/Main.java)
+  ${MODULE_SOURCE}/module-info.java ${MODULE_SOURCE}/vorla/consumer/Main.java)
 if(NOT compiled_RESULT EQUAL 0)
   fail("javac of a module against the installed jar failed:\n${compiled_ERROR}")
 endif()

@@ -29,6 +29,7 @@ public final class Child {
 
     /** Waits for a started child within the limit, reading its standard output meanwhile. */
     public static Ended waitFor(Process child, Duration limit) throws InterruptedException {
+        String command = child.info().command().orElse("process");  // a dead process has no info left
         ByteArrayOutputStream output = new ByteArrayOutputStream();
         Thread reader = new Thread(() -> {
             try (InputStream in = child.getInputStream()) {
@@ -43,7 +44,7 @@ public final class Child {
             child.descendants().forEach(ProcessHandle::destroyForcibly);
             child.destroyForcibly().waitFor();
             reader.join(TimeUnit.SECONDS.toMillis(5));
-            throw new AssertionError("the child " + child.info().command().orElse("process") + " did not end within "
+            throw new AssertionError("the child " + command + " did not end within "
                     + limit.toSeconds() + " s and was killed; its output:\n" + output.toString(StandardCharsets.UTF_8));
         }
         // What it wrote before it ended; a grandchild that keeps the pipe open is not waited for long.
