@@ -1,8 +1,8 @@
 // The floor of the editor's scale benchmark: OpenSceneGraph drawing a model
 // alone, in a window of the editor's size, with the same kind of camera.
 //   floor_viewer <model> <frames>
-// Prints the frames drawn after the first and their rate; the whole process
-// (read, window, first frame) is timed from outside, as the editor's is.
+// Prints when its first frame was drawn (opening is timed from the process's
+// start to then, as the editor's is), then the frames drawn after it and their rate.
 
 #include "Window.h"
 
@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 int main(int argc, char** argv)
 {
@@ -52,8 +53,14 @@ int main(int argc, char** argv)
     viewer.setSceneData(model.get());
     viewer.realize();
     viewer.home();
-    // The first frame, and a few more as the editor draws before it is timed.
-    for (int i = 0; i < 5; ++i) viewer.frame();
+    // The first frame, said with the clock's time as the editor says it, and a
+    // few more as the editor draws before it is timed.
+    viewer.frame();
+    timespec drawn;
+    clock_gettime(CLOCK_REALTIME, &drawn);
+    std::printf("first frame drawn at %lld.%09ld s (since 1970)\n", static_cast<long long>(drawn.tv_sec), drawn.tv_nsec);
+    std::fflush(stdout);
+    for (int i = 0; i < 4; ++i) viewer.frame();
     const int frames = std::atoi(argv[2]);
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames && !viewer.done(); ++i) viewer.frame();

@@ -41,7 +41,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -178,10 +180,14 @@ void buildHud(Editor& e)
     panel->addDrawable(vorlatesting::flatRectangle(kPanelLeft, kPanelBottom, kPanelWidth, kPanelHeight, {0.95f, 0.95f, 0.95f, 1}).get());
     panel->addDrawable(vorlatesting::flatRectangle(kPanelLeft + 3, kPanelBottom + 3, kPanelWidth - 6, kPanelHeight - 6,
                                  {0.08f, 0.10f, 0.18f, 1}).get());
+    // The glyphs are drawn about the size they were rendered at, on a panel facing the
+    // window: no mipmaps, whose making was 45 ms of the first frame in Mesa's software renderer.
+    osg::ref_ptr<osgText::Font> font = osgText::readRefFontFile(vorlatesting::labelFont());
+    if (font) font->setMinFilterHint(osg::Texture::LINEAR);
     for (int i = 0; i < kLines; ++i)
     {
         e.lines[i] = new osgText::Text;
-        e.lines[i]->setFont(vorlatesting::labelFont());
+        e.lines[i]->setFont(font);
         e.lines[i]->setCharacterSize(lineSize(i));
         e.lines[i]->setColor(i == kLines - 1 ? osg::Vec4(0.7f, 0.8f, 1, 1) : osg::Vec4(1, 1, 1, 1));
         e.lines[i]->setPosition(osg::Vec3(kPanelLeft + kTextMargin, kPanelBottom + kPanelHeight - 28 - 25.0f * i, 0));
@@ -262,6 +268,10 @@ class OnlyTheHandover : public osgDB::Registry::ReadFileCallback
         osg::ref_ptr<osg::Node> read(const std::string& path)
         {
             std::lock_guard<std::mutex> lock(_mutex);
+            // OpenSceneGraph's binary format (the loader's handover) is parsed from memory: from
+            // a file its reader asks the file for its place at every object, a system call each
+            // (10,000 parts: 0.15 s from the file, 0.06 s from memory). Nothing it names is read.
+            if (osgDB::getLowerCaseFileExtension(path) == "osgb") return fromMemory(path);
             _allowed = path;
             osg::ref_ptr<osg::Node> node = osgDB::readRefNodeFile(path);
             _allowed.clear();
@@ -283,6 +293,18 @@ class OnlyTheHandover : public osgDB::Registry::ReadFileCallback
         }
 
     private:
+        static osg::ref_ptr<osg::Node> fromMemory(const std::string& path)
+        {
+            osgDB::ReaderWriter* osgb = osgDB::Registry::instance()->getReaderWriterForExtension("osgb");
+            std::ifstream file(path, std::ios::binary | std::ios::ate);
+            const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+            if (!osgb || size < 0) return nullptr;
+            std::string bytes(static_cast<std::size_t>(size), '\0');
+            if (!file.seekg(0).read(&bytes[0], size)) return nullptr;
+            std::istringstream in(bytes);
+            return osgb->readNode(in, osgDB::Registry::instance()->getOptions()).getNode();
+        }
+
         static ReadResult refused(const std::string& file)
         {
             return ReadResult("the editor reads no file that a model names (" + file + ")");

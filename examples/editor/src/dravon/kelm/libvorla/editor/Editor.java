@@ -52,7 +52,10 @@ public final class Editor {
     /** How long one model's reader may take before it is stopped. */
     static final long READ_SECONDS = 60;
 
-    final List<Model> models;
+    /** How many models' loaders run at once. */
+    static final int LOADERS_AT_ONCE = 4;
+
+    final List<Model> models = new ArrayList<>();
     FileName saveTarget = FileName.of("edited.osgt");
     boolean overwrite;
     String lastSave = "";
@@ -72,7 +75,7 @@ public final class Editor {
     String draggerType = "TranslateAxisDragger";
     boolean active = true;
     boolean quit;
-    private final String[] hud = new String[4];
+    final String[] hud = new String[4];
     private final int[] keys = new int[64];
     private boolean hudChanged = true;
 
@@ -82,23 +85,19 @@ public final class Editor {
 
     /** The editor over those models' parts, each under a manipulator; over its own shapes without models. */
     Editor(int width, int height, int copies, List<Model> models) {
-        this.models = models;
+        this(width, height, copies, !models.isEmpty());
+        addModels(models);
+    }
+
+    /** The editor's window over its own shapes, or over nothing yet when models are to come ({@link #addModels}). */
+    private Editor(int width, int height, int copies, boolean modelsToCome) {
         long scene = EditorHost.createGroup();
-        if (models.isEmpty()) {
+        if (!modelsToCome) {
             EditorHost.addChild(scene, EditorHost.createShape(EditorHost.GROUND, 0, 0, 0, 14 + 4 * (copies - 1), 0.55f,
                                                               0.55f, 0.5f));
         }
         manager = new EditionManager(scene);
-        int number = 0;
-        for (Model model : models) {
-            for (long part : model.parts()) {
-                String name = new String(EditorHost.nodeName(part), StandardCharsets.UTF_8);
-                ++number;
-                partNames.put(part, name.isEmpty() ? "part " + number : name);
-                edit(part);
-            }
-        }
-        for (int c = 0; models.isEmpty() && c < copies; ++c) {
+        for (int c = 0; !modelsToCome && c < copies; ++c) {
             for (Shape s : SHAPES) {
                 long shape = EditorHost.createShape(s.kind, s.x + 9 * (c % 4), s.y + 9 * (c / 4), s.z, s.size, s.r,
                                                     s.g, s.b);
@@ -110,10 +109,41 @@ public final class Editor {
         if (editor == 0) throw new IllegalStateException("no window could be opened: is DISPLAY set?");
         hud[3] = KEYS;
         now = snapshot();
-        if (!models.isEmpty()) {
-            double[] all = sceneBound();
-            EditorHost.homeOn(editor, all[0], all[1], all[2], all[3]);
+    }
+
+    /**
+     * The editor's window, open while the models are still being read: it draws one frame saying
+     * so, in which the window's own first drawing is done.
+     */
+    static Editor opening(int width, int height, int copies, List<FileName> files) {
+        Editor e = new Editor(width, height, copies, true);
+        StringBuilder names = new StringBuilder();
+        for (int i = 0; i < Math.min(3, files.size()); ++i) names.append(i == 0 ? "" : ", ").append(FileName.printable(files.get(i).name()));
+        if (files.size() > 3) names.append(" and ").append(files.size() - 3).append(" more");
+        e.hud[0] = "opening " + names + " ...";
+        e.hud[1] = e.hud[2] = "";
+        EditorHost.frame(e.editor, e.hud);
+        return e;
+    }
+
+    /** Puts the parts of those models under manipulators of their own, named, and turns the view on them all. */
+    void addModels(List<Model> opened) {
+        if (opened.isEmpty()) return;
+        int number = 0;
+        for (Model model : models) number += model.parts().length;
+        for (Model model : opened) {
+            models.add(model);
+            for (long part : model.parts()) {
+                String name = new String(EditorHost.nodeName(part), StandardCharsets.UTF_8);
+                ++number;
+                partNames.put(part, name.isEmpty() ? "part " + number : name);
+                edit(part);
+            }
         }
+        now = snapshot();
+        double[] all = sceneBound();
+        EditorHost.homeOn(editor, all[0], all[1], all[2], all[3]);
+        hudChanged = true;
     }
 
     /** A part under a manipulator of its own, with no dragger until it is selected. */
@@ -391,47 +421,98 @@ public final class Editor {
     }
 
     static Model load(FileName file, List<String> problems) {
-        String name = file.toString();
-        String loader = System.getProperty("vorla.editor.loader");
-        if (loader == null) return refuse(problems, name, "the model loader is not set (-Dvorla.editor.loader)");
-        Path work = null;
-        try {
-            // The loader reads the model through a link of ours, named like the model: no name
-            // of the file system's can be misread on its way there.
-            work = HandoverFolder.newWork();
-            Path link = work.resolve("model" + file.suffix());
-            if (!EditorHost.linkModel(file.bytes(), FileName.of(link.toString()).bytes())) {
-                return refuse(problems, name, "could not link to it from " + work);
+        return Loading.start(file).finish(problems);
+    }
+
+    /**
+     * A model whose loader has been started: the editor opens its window meanwhile, and
+     * {@link #finish} waits for the loader and reads what it handed over.
+     */
+    static final class Loading {
+        private final FileName file;
+        private final Path work;
+        private final Process loader;
+        private final OutputTail tail;
+        private String why;  // the reason it cannot be read, once known
+        private Model model;  // once read
+
+        private Loading(FileName file, Path work, Process loader, OutputTail tail, String why) {
+            this.file = file;
+            this.work = work;
+            this.loader = loader;
+            this.tail = tail;
+            this.why = why;
+        }
+
+        static Loading start(FileName file) {
+            String loader = System.getProperty("vorla.editor.loader");
+            if (loader == null) return new Loading(file, null, null, null, "the model loader is not set (-Dvorla.editor.loader)");
+            Path work = null;
+            try {
+                // The loader reads the model through a link of ours, named like the model: no name
+                // of the file system's can be misread on its way there.
+                work = HandoverFolder.newWork();
+                Path link = work.resolve("model" + file.suffix());
+                if (!EditorHost.linkModel(file.bytes(), FileName.of(link.toString()).bytes())) {
+                    HandoverFolder.done(work, null);
+                    return new Loading(file, null, null, null, "could not link to it from " + work);
+                }
+                ProcessBuilder builder = new ProcessBuilder(loader, link.toString(), work.resolve("handover.osgb").toString(),
+                                                            work.resolve("verdict").toString())
+                        .redirectErrorStream(true);
+                // The loader dies with us, and does nothing if we are gone before it starts.
+                builder.environment().put("VORLA_EDITOR_PID", Long.toString(ProcessHandle.current().pid()));
+                Process p = HandoverFolder.start(builder);  // which the folder's removal ends first
+                // What the reader says is read as it comes (a reader that warns more than a pipe
+                // holds would otherwise wait for us while we wait for it), and only its end is kept,
+                // however much it says.
+                return new Loading(file, work, p, new OutputTail(p.getInputStream()), null);
+            } catch (IOException e) {
+                HandoverFolder.done(work, null);
+                return new Loading(file, null, null, null, "could not run the model loader: " + e.getMessage());
             }
-            Path handover = work.resolve("handover.osgb"), verdict = work.resolve("verdict");
-            ProcessBuilder builder = new ProcessBuilder(loader, link.toString(), handover.toString(), verdict.toString())
-                    .redirectErrorStream(true);
-            // The loader dies with us, and does nothing if we are gone before it starts.
-            builder.environment().put("VORLA_EDITOR_PID", Long.toString(ProcessHandle.current().pid()));
-            Process p = HandoverFolder.start(builder);  // which the folder's removal ends first
-            // What the reader says is read as it comes (a reader that warns more than a pipe
-            // holds would otherwise wait for us while we wait for it), and only its end is kept,
-            // however much it says.
-            OutputTail tail = new OutputTail(p.getInputStream());
-            if (!ExitGate.outside(() -> p.waitFor(READ_SECONDS, TimeUnit.SECONDS))) {
-                p.destroyForcibly().waitFor();
-                return refuse(problems, name, "OpenSceneGraph's reader did not finish within " + READ_SECONDS + " s");
+        }
+
+        /** Whether its loader still runs. */
+        boolean reading() {
+            return loader != null && loader.isAlive();
+        }
+
+        /** The model, or null with the reason added to {@code problems}. */
+        Model finish(List<String> problems) {
+            try {
+                if (why == null) why = read();
+            } finally {
+                if (loader != null) HandoverFolder.done(work, loader);
             }
-            String why = verdict(p.exitValue(), verdict, tail.lastLine());
-            if (why != null) return refuse(problems, name, why);
-            long root = EditorHost.readModel(handover.toString());
-            if (root == 0) return refuse(problems, name, "OpenSceneGraph could not read what the loader handed over");
-            return new Model(FileName.printable(file.name()), file, EditorHost.identity(file.bytes()), root,
-                             EditorHost.parts(root));
-        } catch (IOException e) {
-            return refuse(problems, name, "could not run the model loader: " + e.getMessage());
-        } catch (InterruptedException e) {
-            Thread.currentThread().interrupt();
-            return refuse(problems, name, "interrupted");
-        } catch (Exception e) {
-            return refuse(problems, name, "could not wait for the model loader: " + e);
-        } finally {
-            HandoverFolder.done(work);
+            if (why == null) return model;
+            problems.add(file + ": " + why);
+            return null;
+        }
+
+        /** Null once the model is read; else why not. */
+        private String read() {
+            Process p = loader;
+            try {
+                if (!ExitGate.outside(() -> p.waitFor(READ_SECONDS, TimeUnit.SECONDS))) {
+                    p.destroyForcibly().waitFor();
+                    return "OpenSceneGraph's reader did not finish within " + READ_SECONDS + " s";
+                }
+                String refused = verdict(p.exitValue(), work.resolve("verdict"), tail.lastLine());
+                if (refused != null) return refused;
+                long root = EditorHost.readModel(work.resolve("handover.osgb").toString());
+                if (root == 0) return "OpenSceneGraph could not read what the loader handed over";
+                model = new Model(FileName.printable(file.name()), file, EditorHost.identity(file.bytes()), root,
+                                  EditorHost.parts(root));
+                return null;
+            } catch (IOException e) {
+                return "could not run the model loader: " + e.getMessage();
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+                return "interrupted";
+            } catch (Exception e) {
+                return "could not wait for the model loader: " + e;
+            }
         }
     }
 
@@ -538,11 +619,6 @@ public final class Editor {
             while (start > 0 && kept[start - 1] != '\n') --start;
             return FileName.printable(Arrays.copyOfRange(kept, start, end)).strip();
         }
-    }
-
-    private static Model refuse(List<String> problems, String name, String why) {
-        problems.add(name + ": " + why);
-        return null;
     }
 
     /**
@@ -921,19 +997,37 @@ public final class Editor {
                 ExitGate.exit(2);
             }
         }
+        // The first models' loaders start now, and the window opens and draws while they read;
+        // a few at a time, each the next as one ends (a loader may take gigabytes). They are
+        // started on this thread, which outlives them: a loader dies with the thread that started it.
+        List<Loading> loading = new ArrayList<>();
+        for (int i = 0; i < Math.min(LOADERS_AT_ONCE, files.size()); ++i) loading.add(Loading.start(files.get(i)));
+        if (script != null || play != null) System.setProperty("java.awt.headless", "true");
+        Editor e = null;
+        IllegalStateException noWindow = null;
+        if (!files.isEmpty()) {
+            try {
+                e = opening(800, 600, copies, files);
+            } catch (IllegalStateException x) {
+                noWindow = x;
+            }
+        }
         List<Model> models = new ArrayList<>();
         List<String> problems = new ArrayList<>();
-        for (FileName f : files) {
-            Model m = load(f, problems);
+        for (int i = 0; i < files.size(); ++i) {
+            Model m = loading.get(i).finish(problems);
             if (m != null) models.add(m);
+            if (i + LOADERS_AT_ONCE < files.size()) loading.add(Loading.start(files.get(i + LOADERS_AT_ONCE)));
         }
         for (String p : problems) System.err.println("cannot open " + p);
         if (!files.isEmpty() && models.isEmpty()) {
+            if (e != null) e.close();
             System.err.println("no model could be opened");
             ExitGate.exit(2);
         }
-        if (script != null || play != null) System.setProperty("java.awt.headless", "true");
-        Editor e = new Editor(800, 600, copies, models);
+        if (noWindow != null) throw noWindow;
+        if (e == null) e = new Editor(800, 600, copies, models);
+        else e.addModels(models);
         e.overwrite = overwrite;
         if (saveTo != null) e.saveTarget = saveTo;
         if (events != null) {
@@ -961,7 +1055,13 @@ public final class Editor {
         }
         System.out.println(KEYS);
         long frames = 0, start = System.nanoTime();
-        while (frames < frameLimit && e.frame()) ++frames;
+        while (frames < frameLimit && e.frame()) {
+            // A run with a frame limit is a measurement: it says when the model was first drawn.
+            if (++frames == 1 && frameLimit != Long.MAX_VALUE) {
+                java.time.Instant drawn = java.time.Instant.now();
+                System.out.printf("first frame drawn at %d.%09d s (since 1970)%n", drawn.getEpochSecond(), drawn.getNano());
+            }
+        }
         double seconds = (System.nanoTime() - start) / 1e9;
         e.close();
         System.out.printf("%d frames in %.1f s: %.0f frames per second%n", frames, seconds, frames / seconds);

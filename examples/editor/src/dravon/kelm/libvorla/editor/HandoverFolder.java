@@ -38,35 +38,37 @@ final class HandoverFolder {
         return folder;
     }
 
-    /** The loader writing into the folder now, if any: the removal ends it first. */
-    private static Process writer;
+    /** The loaders writing into the folder now (one a model being opened): the removal ends them first. */
+    private static final java.util.Set<Process> writers = new java.util.HashSet<>();
 
-    /** Starts the loader that writes into the folder; none once the folder is removed. */
+    /** Starts a loader that writes into the folder; none once the folder is removed. */
     static synchronized Process start(ProcessBuilder loader) throws IOException {
         if (removed) throw new IOException("the editor is exiting");
-        writer = loader.start();
+        Process writer = loader.start();
+        writers.add(writer);
         return writer;
     }
 
-    /** The loader has ended: its folder goes. */
-    static synchronized void done(Path work) {
-        writer = null;
+    /** That loader (if any) has ended: its folder goes. */
+    static synchronized void done(Path work, Process writer) {
+        writers.remove(writer);
         if (work != null) removeTree(work);
     }
 
     /**
-     * Removes this process's folder, if it made one, for good: none is made after. A loader still
-     * writing into it is ended first, so that nothing it writes keeps the folder.
+     * Removes this process's folder, if it made one, for good: none is made after. The loaders still
+     * writing into it are ended first, so that nothing they write keeps the folder.
      */
     static synchronized void remove() {
-        if (writer != null) {
-            writer.destroyForcibly();
+        for (Process writer : writers) writer.destroyForcibly();
+        for (Process writer : writers) {
             try {
                 writer.waitFor(2, java.util.concurrent.TimeUnit.SECONDS);
             } catch (InterruptedException e) {
                 Thread.currentThread().interrupt();
             }
         }
+        writers.clear();
         if (folder != null) removeTree(folder);
         folder = null;
         removed = true;

@@ -4,6 +4,8 @@ import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
 import java.time.Duration;
 import java.util.concurrent.TimeUnit;
 
@@ -29,7 +31,6 @@ public final class Child {
 
     /** Waits for a started child within the limit, reading its standard output meanwhile. */
     public static Ended waitFor(Process child, Duration limit) throws InterruptedException {
-        String command = child.info().command().orElse("process");  // a dead process has no info left
         ByteArrayOutputStream output = new ByteArrayOutputStream();
         Thread reader = new Thread(() -> {
             try (InputStream in = child.getInputStream()) {
@@ -41,6 +42,7 @@ public final class Child {
         reader.setDaemon(true);
         reader.start();
         if (!child.waitFor(limit.toMillis(), TimeUnit.MILLISECONDS)) {
+            String command = programOf(child);  // read while it lives
             child.descendants().forEach(ProcessHandle::destroyForcibly);
             child.destroyForcibly().waitFor();
             reader.join(TimeUnit.SECONDS.toMillis(5));
@@ -50,5 +52,22 @@ public final class Child {
         // What it wrote before it ended; a grandchild that keeps the pipe open is not waited for long.
         reader.join(TimeUnit.SECONDS.toMillis(10));
         return new Ended(child.exitValue(), output.toString(StandardCharsets.UTF_8));
+    }
+
+    /**
+     * The program a living child runs, from its command line in /proc: the JDK's own
+     * {@code Process.info()} makes a JNI local reference per argument, past what -Xcheck:jni
+     * allows for a long command line.
+     */
+    private static String programOf(Process child) {
+        try {
+            byte[] line = Files.readAllBytes(Path.of("/proc", Long.toString(child.pid()), "cmdline"));
+            int end = 0;
+            while (end < line.length && line[end] != 0) ++end;
+            if (end > 0) return new String(line, 0, end, StandardCharsets.UTF_8);
+        } catch (IOException e) {
+            // Gone meanwhile: named by its number.
+        }
+        return "process " + child.pid();
     }
 }

@@ -107,6 +107,41 @@ class EditorPlayTest {
     }
 
     /**
+     * The window opens, and draws a frame saying what it opens, while the model's reader is still
+     * reading (here held until the frame is drawn); the model comes into it once read.
+     */
+    @Test
+    void theWindowDrawsWhileTheModelIsStillBeingRead(@TempDir Path dir) throws Exception {
+        String loader = System.getProperty("vorla.editor.loader");
+        Path gate = dir.resolve("gate"), held = dir.resolve("held-loader");
+        Files.writeString(held, "#!/bin/sh\nwhile [ ! -e '" + gate + "' ]; do sleep 0.02; done\nexec '" + loader
+                + "' \"$@\"\n");
+        assertTrue(held.toFile().setExecutable(true));
+        System.setProperty("vorla.editor.loader", held.toString());
+        try {
+            FileName file = FileName.of(spider());
+            Editor.Loading loading = Editor.Loading.start(file);
+            Editor e = Editor.opening(800, 600, 1, List.of(file));
+            try {
+                assertTrue(loading.reading(), "the reader still reads once the window has drawn");
+                assertEquals("opening spider.obj ...", e.hud[0]);
+                Files.createFile(gate);
+                List<String> problems = new ArrayList<>();
+                Editor.Model model = loading.finish(problems);
+                assertTrue(model != null, String.join("; ", problems));
+                e.addModels(List.of(model));
+                assertNull(Playback.play(e, Playback.parse(Path.of("session"), List.of("select Bein1Re"))));
+                assertEquals(31, e.manipulators.size());
+                assertEquals("Bein1Re", e.selectionLine());
+            } finally {
+                e.close();
+            }
+        } finally {
+            System.setProperty("vorla.editor.loader", loader);
+        }
+    }
+
+    /**
      * Where each of the model's parts is in a saved scene, found by its vertices: the product of
      * the transforms above it (its edited part's, and the one a group put it under).
      */
@@ -172,6 +207,26 @@ class EditorPlayTest {
         assertEquals(status, pEnded.exitCode(), out);
         assertTrue(out.contains(said.replace("SAVED", saved.toString())), out);
         assertEquals(status == 0, Files.exists(saved));
+    }
+
+    /** A run with a frame limit (how the benchmark opens a model) says when it drew its first frame, by the clock. */
+    @Test
+    void aRunWithAFrameLimitSaysWhenItDrewItsFirstFrame(@TempDir Path dir) throws Exception {
+        List<String> command = new ArrayList<>(editorCommand(dir.resolve("steps"), dir.resolve("unsaved.osgt"),
+                                                             spider().getPath()));
+        int script = command.indexOf("--script");
+        command.subList(script, script + 4).clear();  // neither a script nor a save
+        command.addAll(script, List.of("--frames", "3"));
+        double started = System.currentTimeMillis() / 1e3;
+        Child.Ended ended = Child.run(new ProcessBuilder(command).redirectErrorStream(true), Child.LIMIT);
+        double finished = System.currentTimeMillis() / 1e3;
+        assertEquals(0, ended.exitCode(), ended.output());
+        java.util.regex.Matcher drawn = java.util.regex.Pattern.compile("first frame drawn at ([0-9.]+) s")
+                .matcher(ended.output());
+        assertTrue(drawn.find(), ended.output());
+        double at = Double.parseDouble(drawn.group(1));
+        assertTrue(started < at && at < finished, started + " < " + at + " < " + finished);
+        assertTrue(ended.output().contains("3 frames in"), ended.output());
     }
 
     /** Parts whose nodes have no name are named by their place in the model, as the HUD shows them. */

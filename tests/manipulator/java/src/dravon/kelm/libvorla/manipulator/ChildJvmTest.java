@@ -33,6 +33,8 @@ class ChildJvmTest {
         AssertionError failure = assertThrows(AssertionError.class,
                 () -> ChildJvm.run(Duration.ofSeconds(5), Hangs.class, List.of()));
         assertTrue(failure.getMessage().contains("hanging"), failure.getMessage());
+        assertTrue(failure.getMessage().startsWith("the child /") && failure.getMessage().contains("/bin/java "),
+                   "it names the program it killed: " + failure.getMessage());
         assertTrue(System.nanoTime() - start < Duration.ofSeconds(60).toNanos(), "it ended near the limit");
     }
 
