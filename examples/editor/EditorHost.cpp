@@ -296,13 +296,10 @@ class OnlyTheHandover : public osgDB::Registry::ReadFileCallback
         static osg::ref_ptr<osg::Node> fromMemory(const std::string& path)
         {
             osgDB::ReaderWriter* osgb = osgDB::Registry::instance()->getReaderWriterForExtension("osgb");
-            std::ifstream file(path, std::ios::binary | std::ios::ate);
-            const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
-            if (!osgb || size < 0) return nullptr;
-            std::string bytes(static_cast<std::size_t>(size), '\0');
-            if (!file.seekg(0).read(&bytes[0], size)) return nullptr;
-            std::istringstream in(bytes);
-            return osgb->readNode(in, osgDB::Registry::instance()->getOptions()).getNode();
+            std::ifstream file(path, std::ios::binary);
+            std::stringstream bytes;
+            if (!osgb || !file || !(bytes << file.rdbuf())) return nullptr;
+            return osgb->readNode(bytes, osgDB::Registry::instance()->getOptions()).getNode();
         }
 
         static ReadResult refused(const std::string& file)
