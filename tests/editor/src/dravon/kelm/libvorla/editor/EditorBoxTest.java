@@ -103,7 +103,7 @@ class EditorBoxTest {
                               .replace("SEARCHED", searched.getFileName().toString());
             Path model = Files.writeString(dir.resolve("model.hostile"), String.join("\n", what.split(" ")) + "\n");
             List<String> problems = new ArrayList<>();
-            Editor.Model opened = Editor.load(model.toFile(), problems);
+            Model opened = Loading.load(model.toFile(), problems);
             try {
                 if (reason.equals("-")) {
                     assertNotNull(opened, String.join("; ", problems));
@@ -115,7 +115,7 @@ class EditorBoxTest {
                     assertEquals(List.of(model + ": " + expected), problems);
                 }
             } finally {
-                if (opened != null) EditorHost.unref(opened.root());
+                if (opened != null) HostNodes.unref(opened.root());
             }
             tcp.setSoTimeout(100);
             udp.setSoTimeout(100);
@@ -201,11 +201,11 @@ class EditorBoxTest {
         List<String> problems = new ArrayList<>();
         try {
             for (int i = 0; i < 2; ++i) {
-                Editor.Model model = Editor.load(new File(EditorFilesTest.box()), problems);
+                Model model = Loading.load(new File(EditorFilesTest.box()), problems);
                 assertNotNull(model, String.join("; ", problems));
-                EditorHost.unref(model.root());
+                HostNodes.unref(model.root());
             }
-            assertNull(Editor.load(hostile.toFile(), problems));
+            assertNull(Loading.load(hostile.toFile(), problems));
         } finally {
             System.setErr(err);
             System.setProperty("vorla.editor.loader", real);

@@ -74,7 +74,7 @@ class EditorCorpusTest {
 
     static void session(Path file) throws IOException {
         List<String> problems = new ArrayList<>();
-        Editor.Model model = Editor.load(file.toFile(), problems);
+        Model model = Loading.load(file.toFile(), problems);
         if (model == null) {
             unreadable.merge(extension(file), 1, Integer::sum);
             return;

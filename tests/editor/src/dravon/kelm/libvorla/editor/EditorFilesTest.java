@@ -127,7 +127,7 @@ class EditorFilesTest {
         String said = pEnded.output();
         assertEquals(0, pEnded.exitCode(), said);
         byte[] saved = joined(bytes(dir.toString()), new byte[] {'/'}, save);
-        assertNotNull(EditorHost.identity(saved), "saved under those very bytes: " + said);
+        assertNotNull(HostModels.identity(saved), "saved under those very bytes: " + said);
         assertArrayEquals(before, Files.readAllBytes(opened), "the opened my/m.osgt is as it was");
         assertFalse(Files.exists(dir.resolve("my/m.osgt.osgt")));
     }
@@ -177,7 +177,7 @@ class EditorFilesTest {
         System.setProperty("vorla.editor.loader", loader.toString());
         try {
             List<String> problems = new ArrayList<>();
-            assertNull(Editor.load(new File(box()), problems));
+            assertNull(Loading.load(new File(box()), problems));
             assertEquals(List.of(box() + ": " + reason), problems);
         } finally {
             System.setProperty("vorla.editor.loader", real);
@@ -221,7 +221,7 @@ class EditorFilesTest {
                 Files.writeString(file, proxyScene(named.replace("PORT", Integer.toString(listener.getLocalPort()))));
             }
             List<String> problems = new ArrayList<>();
-            assertNull(Editor.load(file.toFile(), problems));
+            assertNull(Loading.load(file.toFile(), problems));
             assertEquals(1, problems.size(), String.join("; ", problems));
             assertTrue(problems.get(0).startsWith(file + ": " + reason), problems.get(0));
             assertFalse(Files.exists(dir.resolve("PWNED")) || Files.exists(Path.of("PWNED")), "no command ran");
@@ -244,15 +244,15 @@ class EditorFilesTest {
         Files.writeString(dir.resolve("part.osgt"), triangleScene(2));
         Path scene = Files.writeString(dir.resolve("scene.osgt"), proxyScene("part.osgt"));
         List<String> problems = new ArrayList<>();
-        Editor.Model model = Editor.load(scene.toFile(), problems);
+        Model model = Loading.load(scene.toFile(), problems);
         assertNotNull(model, String.join("; ", problems));
         try {
             assertEquals("Group", SceneNodes.className(model.root()));
             assertEquals(1, SceneNodes.getNumChildren(model.root()), "what the ProxyNode loaded");
         } finally {
-            EditorHost.unref(model.root());
+            HostNodes.unref(model.root());
         }
-        long read = EditorHost.readModel(scene.toString());
+        long read = HostModels.readModel(scene.toString());
         try {
             assertEquals("ProxyNode", SceneNodes.className(read));
             assertEquals(0, SceneNodes.getNumChildren(read), "the file it names is not read by the editor");
@@ -273,10 +273,10 @@ class EditorFilesTest {
             + "  CenterMode USER_DEFINED_CENTER\n  UserCenter 0 0 0 1\n  RangeList 1 {\n    0 1e+06\n  }\n"
             + "  DatabasePath FALSE\n  RangeDataList 1 {\n    \"child.osgt\"\n  }\n  PriorityList 1 {\n    0 1\n  }\n}\n");
         List<String> problems = new ArrayList<>();
-        Editor.Model paged = Editor.load(scene.toFile(), problems);
-        Editor.Model box = Editor.load(new File(box()), problems);
+        Model paged = Loading.load(scene.toFile(), problems);
+        Model box = Loading.load(new File(box()), problems);
         assertNotNull(box, String.join("; ", problems));
-        List<Editor.Model> models = paged == null ? List.of(box) : List.of(paged, box);
+        List<Model> models = paged == null ? List.of(box) : List.of(paged, box);
         if (paged == null) assertTrue(problems.get(0).startsWith(scene + ": "), problems.get(0));
         Editor e = new Editor(800, 600, 1, models);
         try {
@@ -302,9 +302,9 @@ class EditorFilesTest {
         // Read back on a stack like the editor's: on this thread's 1 MiB, OpenSceneGraph's reader overflows it.
         long[] back = new long[1];
         Thread reader = new Thread(null, () -> {
-            back[0] = EditorHost.readModel(saved.toString());
-            if (back[0] != 0) EditorHost.unref(back[0]);
-        }, "deep reader", Editor.STACK);
+            back[0] = HostModels.readModel(saved.toString());
+            if (back[0] != 0) HostNodes.unref(back[0]);
+        }, "deep reader", Main.STACK);
         reader.start();
         reader.join();
         assertTrue(back[0] != 0, said);
@@ -407,7 +407,7 @@ class EditorFilesTest {
 
             assertNull(e.save(dir.resolve("mine.obj").toFile()));
             assertNull(e.save(dir.resolve("mine.obj").toFile()), "its own .mtl, which it wrote");
-            e.overwrite = true;
+            e.saving.overwrite = true;
             assertNull(e.save(dir.resolve("other.obj").toFile()));
         });
         assertTrue(Files.readString(otherMtl).contains("newmtl"), "with --overwrite, replaced");

@@ -54,7 +54,7 @@ class EditorModelsTest {
         File file = new File(MODELS, relative);
         assumeTrue(file.isFile(), "assimp-testmodels holds " + relative);
         List<String> problems = new ArrayList<>();
-        Editor.Model model = Editor.load(file, problems);
+        Model model = Loading.load(file, problems);
         assertNotNull(model, String.join("; ", problems));
         Before before = Before.of(model);
         assertTrue(before.census()[2] > 0, "the model has vertices");
@@ -73,15 +73,15 @@ class EditorModelsTest {
     @ValueSource(strings = {"g", "gu"})
     void aSaveAfterGroupingOrUngroupingWritesEveryPart(String keys, @TempDir Path dir) throws IOException {
         editing(new File(MODELS, "OBJ/spider.obj"), e -> {
-            int[] before = EditorHost.census(e.models.get(0).root());
-            e.select(e.manipulators);
-            for (char key : keys.toCharArray()) e.act(key);
+            int[] before = SceneContents.census(e.models.get(0).root());
+            e.select(e.parts.manipulators);
+            for (char key : keys.toCharArray()) Keys.act(e, key);
             File saved = dir.resolve("saved.osgt").toFile();
             assertNull(e.save(saved));
-            long back = EditorHost.readModel(saved.getPath());
+            long back = HostModels.readModel(saved.getPath());
             assertTrue(back != 0, "OpenSceneGraph reads the saved file back");
             try {
-                int[] after = EditorHost.census(back);
+                int[] after = SceneContents.census(back);
                 assertEquals(before[0], after[0], "geometries");
                 assertEquals(before[2], after[2], "vertices");
             } finally {
@@ -128,7 +128,7 @@ class EditorModelsTest {
             assertNotNull(why);
             assertTrue(why.contains("has 2 hard links") && why.contains("--overwrite"), why);
             assertEquals("old", Files.readString(second));
-            e.overwrite = true;
+            e.saving.overwrite = true;
             assertNull(e.save(first.toFile()));
         });
         assertEquals(2, (Integer) Files.getAttribute(first, "unix:nlink"), "still one file under two names");
@@ -139,7 +139,7 @@ class EditorModelsTest {
     /** An editor over that model, closed after the body; skips when the model cannot be read. */
     static void editing(File modelFile, EditorBody body) throws IOException {
         List<String> problems = new ArrayList<>();
-        Editor.Model model = Editor.load(modelFile, problems);
+        Model model = Loading.load(modelFile, problems);
         assumeTrue(model != null, String.join("; ", problems));
         Editor e = new Editor(800, 600, 1, List.of(model));
         try {
@@ -157,13 +157,14 @@ class EditorModelsTest {
     record Edit(int dragged, int first, double[] move) {}
 
     /** Plays the scripted session over the model in an editor of that size, then saves it to {@code saved}. */
-    static Edit editAndSave(Editor.Model model, int width, int height, Path steps, File saved) throws IOException {
+    static Edit editAndSave(Model model, int width, int height, Path steps, File saved) throws IOException {
         Editor e = new Editor(width, height, 1, List.of(model));
         try {
-            int first = e.firstPartWithGeometry();
-            e.runModelScript(steps.toFile(), step -> { });
-            long selection = e.manipulators.get(e.draggedPart).getSelection();
-            Edit edit = new Edit(e.draggedPart, first, SceneNodes.getMatrix(selection));
+            int first = e.parts.firstWithGeometry();
+            ScriptedSession session = new ScriptedSession(e, steps.toFile());
+            session.overModels();
+            long selection = e.parts.manipulators.get(session.draggedPart).getSelection();
+            Edit edit = new Edit(session.draggedPart, first, SceneNodes.getMatrix(selection));
             SceneNodes.unref(selection);
             assertNull(e.save(saved));
             return edit;
@@ -176,10 +177,10 @@ class EditorModelsTest {
 
     /** What a model holds before it is edited: its census, its vertices and each part's world box. */
     record Before(int[] census, double[] vertices, double[][] parts) {
-        static Before of(Editor.Model model) {
+        static Before of(Model model) {
             double[][] parts = new double[model.parts().length][];
-            for (int i = 0; i < parts.length; ++i) parts[i] = EditorHost.worldBound(model.parts()[i]);
-            return new Before(EditorHost.census(model.root()), EditorHost.vertices(model.root()), parts);
+            for (int i = 0; i < parts.length; ++i) parts[i] = HostNodes.worldBound(model.parts()[i]);
+            return new Before(SceneContents.census(model.root()), SceneContents.vertices(model.root()), parts);
         }
 
         /**
@@ -188,7 +189,7 @@ class EditorModelsTest {
          * move: the dragged one moved in world space by the move, the others where they were.
          */
         void expectTheEditIn(File savedFile, Edit edit) {
-            long saved = EditorHost.readModel(savedFile.getPath());
+            long saved = HostModels.readModel(savedFile.getPath());
             assertTrue(saved != 0, "OpenSceneGraph reads the saved file back");
             try {
                 expectTheEditIn(saved, edit.dragged(), edit.move());
@@ -198,13 +199,13 @@ class EditorModelsTest {
         }
 
         private void expectTheEditIn(long saved, int dragged, double[] move) {
-            int[] after = EditorHost.census(saved);
+            int[] after = SceneContents.census(saved);
             assertEquals(census[0], after[0], "geometries");
             assertEquals(census[1], after[1], "drawables");
             assertEquals(census[2], after[2], "vertices");
             assertEquals(0, after[3], "no dragger, manipulator or manager");
             assertEquals(census[4], after[4], "no camera the model did not have");
-            double[] savedVertices = EditorHost.vertices(saved);
+            double[] savedVertices = SceneContents.vertices(saved);
             assertEquals(vertices.length, savedVertices.length);
             for (int i = 0; i < vertices.length; ++i) {
                 assertEquals(vertices[i], savedVertices[i], 1e-6 * Math.max(1, Math.abs(vertices[i])),
@@ -221,7 +222,7 @@ class EditorModelsTest {
                 double[] was = parts[i];
                 if (was[3] <= 0 || census[5] > 0) continue;
                 double[] expected = i == dragged ? transformed(was, move) : was;
-                double[] now = EditorHost.worldBound(placed);
+                double[] now = HostNodes.worldBound(placed);
                 for (int c = 0; c < 3; ++c) {
                     assertEquals(expected[c], now[c], 1e-5 * Math.max(1, was[3]), "part " + i + " in world space");
                 }
@@ -293,8 +294,8 @@ class EditorModelsTest {
     void badInputIsNamedWithItsReasonAndTheOtherModelsStillOpen(String path, String reason) {
         assumeTrue(new File(MODELS, "OBJ/box.obj").isFile());
         List<String> problems = new ArrayList<>();
-        assertNull(Editor.load(new File(path), problems));
-        assertNotNull(Editor.load(new File(MODELS, "OBJ/box.obj"), problems), "a good model opens beside it");
+        assertNull(Loading.load(new File(path), problems));
+        assertNotNull(Loading.load(new File(MODELS, "OBJ/box.obj"), problems), "a good model opens beside it");
         assertEquals(1, problems.size(), String.join("; ", problems));
         assertTrue(problems.get(0).startsWith(path + ": "), problems.get(0));
         assertTrue(problems.get(0).contains(reason), problems.get(0));
@@ -309,9 +310,9 @@ class EditorModelsTest {
         }
         Path noisy = Files.writeString(dir.resolve("noisy.obj"), obj);
         List<String> problems = new ArrayList<>();
-        Editor.Model model = Editor.load(noisy.toFile(), problems);
+        Model model = Loading.load(noisy.toFile(), problems);
         assertNotNull(model, String.join("; ", problems));
-        EditorHost.unref(model.root());
+        HostNodes.unref(model.root());
     }
 
     /**
@@ -354,7 +355,7 @@ class EditorModelsTest {
         String said = pEnded.output();
         assertEquals(0, pEnded.exitCode(), said);
         assertTrue(said.contains("saved " + saved), said);
-        long back = EditorHost.readModel(saved.toString());
+        long back = HostModels.readModel(saved.toString());
         assertTrue(back != 0);
         try {
             assertEquals(30, SceneNodes.getNumChildren(back), "a part from each model");
@@ -403,7 +404,7 @@ class EditorModelsTest {
     /** The editor's command with that temporary folder and that model loader. */
     static List<String> inTemporaryFolder(Path tmp, Path loader, List<String> command) {
         List<String> changed = new ArrayList<>(command);
-        int main = changed.indexOf("dravon.kelm.libvorla.editor.Editor");
+        int main = changed.indexOf("dravon.kelm.libvorla.editor.Main");
         changed.add(main, "-Djava.io.tmpdir=" + tmp);
         changed.add(main, "-Dvorla.editor.loader=" + loader);
         return changed;
@@ -448,7 +449,7 @@ class EditorModelsTest {
             "-Djava.library.path=" + System.getProperty("java.library.path"),
             "-Dvorla.editor.loader=" + System.getProperty("vorla.editor.loader"),
             "-Djava.io.tmpdir=" + script.resolve("tmp"),
-            "dravon.kelm.libvorla.editor.Editor", "--script", script.toString(), "--save", target.toString()));
+            "dravon.kelm.libvorla.editor.Main", "--script", script.toString(), "--save", target.toString()));
         command.addAll(List.of(models));
         return command;
     }
@@ -607,7 +608,7 @@ class EditorModelsTest {
         editing(new File(MODELS, "OBJ/spider.obj"), e -> assertNull(e.save(dir.resolve("saved.obj").toFile())));
         assertEquals(List.of("saved.mtl", "saved.obj"), Arrays.stream(dir.toFile().list()).sorted().toList());
         assertTrue(Files.readAllLines(dir.resolve("saved.obj")).contains("mtllib saved.mtl"));
-        long back = EditorHost.readModel(dir.resolve("saved.obj").toString());
+        long back = HostModels.readModel(dir.resolve("saved.obj").toString());
         assertTrue(back != 0, "OpenSceneGraph reads it back");
         SceneNodes.unref(back);
     }

@@ -64,31 +64,31 @@ class EditorPlayTest {
     void aPlayedSessionLeavesEveryPartWhereItMustBe(String session, String events, String moved, int edited,
                                                     @TempDir Path dir) throws Exception {
         List<String> problems = new ArrayList<>();
-        Editor.Model model = Editor.load(spider(), problems);
+        Model model = Loading.load(spider(), problems);
         assumeTrue(model != null, String.join("; ", problems));
         long[] parts = model.parts();
         double[][] vertices = new double[parts.length][];
-        for (int i = 0; i < parts.length; ++i) vertices[i] = EditorHost.vertices(parts[i]);
+        for (int i = 0; i < parts.length; ++i) vertices[i] = SceneContents.vertices(parts[i]);
         Editor e = new Editor(800, 600, 1, List.of(model));
         List<Integer> mustMove = new ArrayList<>();
         File saved = dir.resolve("saved.osgt").toFile();
         try {
-            for (String name : moved.equals("-") ? new String[0] : moved.split(" ")) mustMove.add(e.partNamed(name));
+            for (String name : moved.equals("-") ? new String[0] : moved.split(" ")) mustMove.add(e.parts.named(name));
             for (String line : events.split(";")) {
                 String event = line.strip();
                 if (event.startsWith("shift-select ")) {
-                    double[] at = e.pickPointOf(e.partNamed(event.substring("shift-select ".length())));
+                    double[] at = new SyntheticInput(e).pickPointOf(e.parts.named(event.substring("shift-select ".length())));
                     event = "shift-click " + at[0] + " " + at[1];
                 }
                 assertNull(Playback.play(e, Playback.parse(Path.of(session), List.of(event))));
             }
-            assertEquals(edited, e.manipulators.size(), "edited parts");
+            assertEquals(edited, e.parts.manipulators.size(), "edited parts");
             assertNull(e.save(saved));
         } finally {
             e.close();
         }
 
-        long back = EditorHost.readModel(saved.getPath());
+        long back = HostModels.readModel(saved.getPath());
         assertTrue(back != 0, "OpenSceneGraph reads the save back");
         try {
             assertEquals(parts.length, SceneNodes.getNumChildren(back), "a transform for each of the model's parts");
@@ -120,19 +120,19 @@ class EditorPlayTest {
         System.setProperty("vorla.editor.loader", held.toString());
         try {
             FileName file = FileName.of(spider());
-            Editor.Loading loading = Editor.Loading.start(file);
+            Loading loading = Loading.start(file);
             Editor e = Editor.opening(800, 600, 1, List.of(file));
             try {
                 assertTrue(loading.reading(), "the reader still reads once the window has drawn");
                 assertEquals("opening spider.obj ...", e.hud[0]);
                 Files.createFile(gate);
                 List<String> problems = new ArrayList<>();
-                Editor.Model model = loading.finish(problems);
+                Model model = loading.finish(problems);
                 assertTrue(model != null, String.join("; ", problems));
                 e.addModels(List.of(model));
                 assertNull(Playback.play(e, Playback.parse(Path.of("session"), List.of("select Bein1Re"))));
-                assertEquals(31, e.manipulators.size());
-                assertEquals("Bein1Re", e.selectionLine());
+                assertEquals(31, e.parts.manipulators.size());
+                assertEquals("Bein1Re", e.editing.line());
             } finally {
                 e.close();
             }
@@ -157,7 +157,7 @@ class EditorPlayTest {
                     m = times(SceneNodes.getMatrix(node), moved);
                     node = SceneNodes.getChild(node, 0);
                 }
-                double[] own = EditorHost.vertices(node);
+                double[] own = SceneContents.vertices(node);
                 int part = -1;
                 for (int i = 0; i < vertices.length && part < 0; ++i) {
                     if (world[i] == null && Arrays.equals(vertices[i], own)) part = i;
@@ -236,14 +236,14 @@ class EditorPlayTest {
         Path scene = Files.writeString(dir.resolve("two.osgt"), EditorFilesTest.HEADER
             + "osg::Group {\n  UniqueID 1\n  Children 2 {\n" + EditorFilesTest.triangleGeode(2) + second + "  }\n}\n");
         List<String> problems = new ArrayList<>();
-        Editor.Model model = Editor.load(scene.toFile(), problems);
+        Model model = Loading.load(scene.toFile(), problems);
         assertTrue(model != null, String.join("; ", problems));
         Editor e = new Editor(800, 600, 1, List.of(model));
         try {
-            assertEquals(List.of("part 1", "part 2"), e.manipulators.stream().map(e::nameOf).toList());
-            assertEquals(1, e.partNamed("part 2"));
+            assertEquals(List.of("part 1", "part 2"), e.parts.manipulators.stream().map(e.parts::nameOf).toList());
+            assertEquals(1, e.parts.named("part 2"));
             e.clicked(1, false);
-            assertEquals("part 2", e.selectionLine());
+            assertEquals("part 2", e.editing.line());
         } finally {
             e.close();
         }
@@ -253,20 +253,21 @@ class EditorPlayTest {
     @Test
     void onlyTheSelectedPartCarriesADragger() {
         Editor e = new Editor(800, 600, 1);
+        SyntheticInput in = new SyntheticInput(e);
         try {
             e.frame();
-            for (Manipulator m : e.manipulators) assertEquals(1, m.getNumChildren(), "no dragger before a click");
-            e.click(e.centreOf(2), false);
-            assertEquals(List.of(e.manipulators.get(2)), new ArrayList<>(e.selected));
-            for (int i = 0; i < e.manipulators.size(); ++i) {
-                assertEquals(i == 2 ? 2 : 1, e.manipulators.get(i).getNumChildren(), "selection, and the dragger if selected");
+            for (Manipulator m : e.parts.manipulators) assertEquals(1, m.getNumChildren(), "no dragger before a click");
+            in.click(in.centreOf(2), false);
+            assertEquals(List.of(e.parts.manipulators.get(2)), new ArrayList<>(e.editing.selected));
+            for (int i = 0; i < e.parts.manipulators.size(); ++i) {
+                assertEquals(i == 2 ? 2 : 1, e.parts.manipulators.get(i).getNumChildren(), "selection, and the dragger if selected");
             }
-            e.click(e.centreOf(0), true);
-            assertEquals(2, e.selected.size(), "Shift adds");
-            e.click(e.centreOf(2), true);
-            assertEquals(List.of(e.manipulators.get(0)), new ArrayList<>(e.selected), "Shift removes");
-            e.click(new double[] {790, 10}, false);
-            assertTrue(e.selected.isEmpty(), "a click on empty space clears");
+            in.click(in.centreOf(0), true);
+            assertEquals(2, e.editing.selected.size(), "Shift adds");
+            in.click(in.centreOf(2), true);
+            assertEquals(List.of(e.parts.manipulators.get(0)), new ArrayList<>(e.editing.selected), "Shift removes");
+            in.click(new double[] {790, 10}, false);
+            assertTrue(e.editing.selected.isEmpty(), "a click on empty space clears");
         } finally {
             e.close();
         }

@@ -41,7 +41,7 @@ class EditorProcessesTest {
      */
     public static void main(String[] args) throws Exception {
         List<String> problems = new ArrayList<>();
-        Editor.Model model = Editor.load(new File(args[0]), problems);
+        Model model = Loading.load(new File(args[0]), problems);
         if (model == null) throw new IllegalStateException(String.join("; ", problems));
         Editor e = new Editor(800, 600, 1, List.of(model));
         for (int i = 2; i < args.length; ++i) {
@@ -55,7 +55,7 @@ class EditorProcessesTest {
     /** This class's main, as a process of its own with the editor's class path and libraries. */
     static List<String> saveEachCommand(Path tmp, String... args) throws Exception {
         List<String> command = new ArrayList<>(editorCommand(tmp, tmp.resolve("unused.osgt")));
-        int main = command.indexOf("dravon.kelm.libvorla.editor.Editor");
+        int main = command.indexOf("dravon.kelm.libvorla.editor.Main");
         command.subList(main, command.size()).clear();
         int classPath = command.indexOf("-cp") + 1;
         String tests = Path.of(EditorProcessesTest.class.getProtectionDomain().getCodeSource().getLocation().toURI()).toString();
@@ -175,9 +175,9 @@ class EditorProcessesTest {
             assertTrue(status == 0 || status == 128 + Integer.parseInt(signal[1]) || beforeTheEditor, what);
             String now = Files.readString(target);
             if (!now.equals("the old save")) {
-                long back = EditorHost.readModel(target.toString());
+                long back = HostModels.readModel(target.toString());
                 assertTrue(back != 0, "the whole save: " + what);
-                EditorHost.unref(back);
+                HostNodes.unref(back);
             }
             List<String> left = Arrays.stream(dir.toFile().list()).sorted().toList();
             assertEquals(List.of("said", "scene.osgt", "steps"), left, what);

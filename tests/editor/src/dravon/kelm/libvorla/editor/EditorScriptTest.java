@@ -41,10 +41,10 @@ class EditorScriptTest {
         System.setProperty("java.awt.headless", "true");
         File dir = scriptDir.toFile();
         editor = new Editor(800, 600, 1);
-        List<Editor.Step> steps = editor.runScript(dir, step -> {
+        List<ScriptedSession.Step> steps = new ScriptedSession(editor, dir, step -> {
             List<double[]> transforms = new ArrayList<>();
             List<String> types = new ArrayList<>();
-            long manager = editor.manager.getHandle();
+            long manager = editor.parts.manager.getHandle();
             for (int i = 1; i < SceneNodes.getNumChildren(manager); ++i) {
                 Manipulator manipulator = Manipulator.wrap(SceneNodes.getChild(manager, i));
                 long selection = manipulator.getSelection();
@@ -57,9 +57,17 @@ class EditorScriptTest {
             } catch (IOException e) {
                 throw new IllegalStateException(e);
             }
-        });
+        }).overShapes();
         editor.close();
-        assertEquals(11, steps.size());
+        // Each step's picture is the whole window as it was then: 800x600, 1024x640 from the resize on.
+        boolean resized = false;
+        for (ScriptedSession.Step step : steps) {
+            resized |= step.caption().startsWith("window resized");
+            BufferedImage picture = states.get(step.caption()).picture();
+            assertEquals(resized ? List.of(1024, 640) : List.of(800, 600), List.of(picture.getWidth(), picture.getHeight()),
+                         step.caption());
+        }
+        assertTrue(resized, "the script resizes the window: " + states.keySet());
         // No contact sheet here: JDK 17's own font rasterizer trips -Xcheck:jni
         // when it draws the captions (the demo draws it without the check).
     }
@@ -213,43 +221,44 @@ class EditorScriptTest {
     @Test
     void aResizeToOnePixelAndBackLeavesTheHudRightAndUnknownKeysDoNothing(@TempDir Path frames) throws IOException {
         Editor e = new Editor(800, 600, 1);
+        SyntheticInput in = new SyntheticInput(e);
         try {
             File before = frames.resolve("before.png").toFile();
             File after = frames.resolve("after.png").toFile();
             e.frame();
-            assertTrue(EditorHost.writeFrame(e.editor, FileName.of(before).bytes()));
-            EditorHost.resize(e.editor, 1, 1);
+            assertTrue(HostWindow.writeFrame(e.window, FileName.of(before).bytes()));
+            HostWindow.resize(e.window, 1, 1);
             e.frame();
-            for (int key : new int[] {'q', 'Z', '9', 0xFF50, ' '}) e.press(key);  // none of them a key of the editor's
-            EditorHost.resize(e.editor, 800, 600);
-            assertTrue(EditorHost.writeFrame(e.editor, FileName.of(after).bytes()));
+            for (int key : new int[] {'q', 'Z', '9', 0xFF50, ' '}) in.press(key);  // none of them a key of the editor's
+            HostWindow.resize(e.window, 800, 600);
+            assertTrue(HostWindow.writeFrame(e.window, FileName.of(after).bytes()));
             assertArrayEquals(panel(ImageIO.read(before)), panel(ImageIO.read(after)));
-            assertEquals("TranslateAxisDragger", e.draggerType);
+            assertEquals("TranslateAxisDragger", e.editing.draggerType);
             assertTrue(e.active);
 
             // A window with no area (minimised) and back: the view keeps working,
             // and a drag on a tab box moves its shape.
-            e.click(e.centreOf(0), false);
-            e.press('3');
+            in.click(in.centreOf(0), false);
+            in.press('3');
             for (int[] size : new int[][] {{0, 0}, {800, 0}, {0, 600}}) {
-                EditorHost.resize(e.editor, size[0], size[1]);
+                HostWindow.resize(e.window, size[0], size[1]);
                 e.frame();
             }
-            EditorHost.resize(e.editor, 800, 600);
+            HostWindow.resize(e.window, 800, 600);
             e.frame();
-            double[] beforeDrag = SceneNodes.getMatrix(e.manipulators.get(0).getSelection());
-            e.drag(e.centreOf(0), 140, 0);
-            double[] afterDrag = SceneNodes.getMatrix(e.manipulators.get(0).getSelection());
+            double[] beforeDrag = SceneNodes.getMatrix(e.parts.manipulators.get(0).getSelection());
+            in.drag(in.centreOf(0), 140, 0);
+            double[] afterDrag = SceneNodes.getMatrix(e.parts.manipulators.get(0).getSelection());
             assertFalse(java.util.Arrays.equals(beforeDrag, afterDrag), "a drag after an empty size moves the shape");
             for (double v : afterDrag) assertFalse(Double.isNaN(v), "the moved shape's matrix is a number");
             for (double v : beforeDrag) assertFalse(Double.isNaN(v));
 
             // A drag that starts off every dragger, in the empty sky, moves nothing.
             List<double[]> still = new ArrayList<>();
-            for (Manipulator m : e.manipulators) still.add(SceneNodes.getMatrix(m.getSelection()));
-            e.drag(new double[] {760, 40}, -300, 200);
+            for (Manipulator m : e.parts.manipulators) still.add(SceneNodes.getMatrix(m.getSelection()));
+            in.drag(new double[] {760, 40}, -300, 200);
             for (int i = 0; i < still.size(); ++i) {
-                assertArrayEquals(still.get(i), SceneNodes.getMatrix(e.manipulators.get(i).getSelection()));
+                assertArrayEquals(still.get(i), SceneNodes.getMatrix(e.parts.manipulators.get(i).getSelection()));
             }
         } finally {
             e.close();

@@ -1,5 +1,6 @@
 package dravon.kelm.libvorla.editor;
 
+import dravon.kelm.libvorla.manipulator.Manipulator;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
@@ -98,11 +99,12 @@ final class Playback {
     /** The part a line names, by the name the HUD shows, else why not. */
     static int part(Editor e, Event event, List<String> nameWords) throws BadLine {
         String name = String.join(" ", nameWords);
-        int part = e.partNamed(name);
+        int part = e.parts.named(name);
         if (part < 0) {
             List<String> names = new ArrayList<>();
-            for (int i = 0; i < Math.min(8, e.manipulators.size()); ++i) names.add(e.nameOf(e.manipulators.get(i)));
-            String more = e.manipulators.size() > names.size() ? ", ..." : "";
+            List<Manipulator> all = e.parts.manipulators;
+            for (int i = 0; i < Math.min(8, all.size()); ++i) names.add(e.parts.nameOf(all.get(i)));
+            String more = all.size() > names.size() ? ", ..." : "";
             throw new BadLine(event.file(), event.line(),
                               "no part is named \"" + name + "\" (the parts: " + String.join(", ", names) + more + ")");
         }
@@ -111,20 +113,21 @@ final class Playback {
 
     /** Plays the events on the editor; a save that fails ends the session with its reason. */
     static String play(Editor e, List<Event> events) throws BadLine {
+        SyntheticInput input = new SyntheticInput(e);
         e.frame();
         e.frame();
         for (Event event : events) {
             List<String> w = event.words();
             switch (event.verb()) {
-                case "select" -> e.click(e.pickPointOf(part(e, event, w)), false);
-                case "click", "shift-click" -> e.click(new double[] {num(w, 0), num(w, 1)}, event.verb().equals("shift-click"));
-                case "drag" -> e.drag(new double[] {num(w, 0), num(w, 1)}, num(w, 2) - num(w, 0), num(w, 3) - num(w, 1));
-                case "drag-part" -> e.dragPart(part(e, event, w.subList(0, w.size() - 2)), num(w, w.size() - 2),
-                                               num(w, w.size() - 1));
+                case "select" -> input.select(part(e, event, w));
+                case "click", "shift-click" -> input.click(new double[] {num(w, 0), num(w, 1)}, event.verb().equals("shift-click"));
+                case "drag" -> input.drag(new double[] {num(w, 0), num(w, 1)}, num(w, 2) - num(w, 0), num(w, 3) - num(w, 1));
+                case "drag-part" -> input.dragPart(part(e, event, w.subList(0, w.size() - 2)), num(w, w.size() - 2),
+                                                   num(w, w.size() - 1));
                 case "key" -> {
                     String k = w.get(0);
-                    if (KEYS.containsKey(k)) e.press(KEYS.get(k));
-                    else e.pressWith(true, k.contains("shift"), k.charAt(k.length() - 1));
+                    if (KEYS.containsKey(k)) input.press(KEYS.get(k));
+                    else input.pressWith(true, k.contains("shift"), k.charAt(k.length() - 1));
                 }
                 case "save" -> {
                     String why = e.save(FileName.of(w.get(0)));
@@ -132,7 +135,7 @@ final class Playback {
                     System.out.println("saved " + w.get(0));
                 }
                 case "shot" -> {
-                    if (!EditorHost.writeFrame(e.editor, FileName.of(w.get(0)).bytes())) return "could not write " + w.get(0);
+                    if (!HostWindow.writeFrame(e.window, FileName.of(w.get(0)).bytes())) return "could not write " + w.get(0);
                 }
                 case "frames" -> {
                     int frames = Integer.parseInt(w.get(0));

@@ -24,7 +24,7 @@ final class ExitGate {
         GATE.lock();
         entered = true;
         Runtime.getRuntime().addShutdownHook(new Thread(() -> {
-            EditorHost.abandonSave();
+            HostSave.abandonSave();
             GATE.lock();
             // The editor's thread is parked where it makes nothing: the handover folder goes whole.
             HandoverFolder.remove();

@@ -7,9 +7,10 @@
 
 #include "ExceptionBoundary.h"
 #include "Handles.h"
+#include "JavaBytes.h"
 #include "SafeWrite.h"
 
-#include <dravon_kelm_libvorla_editor_EditorHost.h>
+#include <dravon_kelm_libvorla_editor_HostSave.h>
 
 #include <osg/Geometry>
 #include <osg/MatrixTransform>
@@ -44,22 +45,6 @@ using jnivorla::fromHandle;
 using namespace vorlaeditor;
 
 namespace {
-
-std::string bytesOf(JNIEnv* env, jbyteArray array)
-{
-    std::string bytes(static_cast<std::size_t>(env->GetArrayLength(array)), '\0');
-    env->GetByteArrayRegion(array, 0, static_cast<jsize>(bytes.size()), reinterpret_cast<jbyte*>(&bytes[0]));
-    return bytes;
-}
-
-// A message for Java as UTF-8 bytes: names in it are the file system's own
-// bytes, which Java shows escaped where they are no UTF-8.
-jbyteArray toJavaBytes(JNIEnv* env, const std::string& text)
-{
-    jbyteArray array = env->NewByteArray(static_cast<jsize>(text.size()));
-    if (array) env->SetByteArrayRegion(array, 0, static_cast<jsize>(text.size()), reinterpret_cast<const jbyte*>(text.data()));
-    return array;
-}
 
 void removeStaging(const std::string& staging)
 {
@@ -433,16 +418,16 @@ struct Save
 // MatrixTransform carrying its manipulator's move, the part's own subgraph
 // below it, nothing of the editor. Null on success, else why not (UTF-8,
 // with the file system's own bytes for names).
-extern "C" JNIEXPORT jbyteArray JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_save(
+extern "C" JNIEXPORT jbyteArray JNICALL Java_dravon_kelm_libvorla_editor_HostSave_save(
     JNIEnv* env, jclass, jlongArray selections, jbyteArray folder, jbyteArray name, jboolean overwrite, jlongArray opened,
     jbyteArray helper)
 {
     return jnivorla::guarded(env, [&]() -> jbyteArray {
         Save save;
-        save.helper = bytesOf(env, helper);
-        save.dir = bytesOf(env, folder);
+        save.helper = vorlaeditor::bytesOf(env, helper);
+        save.dir = vorlaeditor::bytesOf(env, folder);
         if (save.dir.empty()) save.dir = ".";
-        save.name = bytesOf(env, name);
+        save.name = vorlaeditor::bytesOf(env, name);
         save.overwrite = overwrite == JNI_TRUE;
         const jsize identities = env->GetArrayLength(opened);
         std::vector<jlong> ids(static_cast<std::size_t>(identities));
@@ -466,45 +451,11 @@ extern "C" JNIEXPORT jbyteArray JNICALL Java_dravon_kelm_libvorla_editor_EditorH
             }
         }
         save.run();
-        return save.why.empty() ? static_cast<jbyteArray>(nullptr) : toJavaBytes(env, save.why);
+        return save.why.empty() ? static_cast<jbyteArray>(nullptr) : vorlaeditor::toJavaBytes(env, save.why);
     });
 }
 
-extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_abandonSave(JNIEnv*, jclass)
+extern "C" JNIEXPORT void JNICALL Java_dravon_kelm_libvorla_editor_HostSave_abandonSave(JNIEnv*, jclass)
 {
     saveAbandoned = true;
-}
-
-// The device and inode of the file a path names, links followed (what tells
-// an opened model from any other name of it); null if there is none.
-extern "C" JNIEXPORT jlongArray JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_identity(JNIEnv* env, jclass,
-                                                                                        jbyteArray path)
-{
-    return jnivorla::guarded(env, [&]() -> jlongArray {
-        struct stat info;
-        if (stat(bytesOf(env, path).c_str(), &info) != 0) return nullptr;
-        const jlong out[2] = {static_cast<jlong>(info.st_dev), static_cast<jlong>(info.st_ino)};
-        jlongArray array = env->NewLongArray(2);
-        if (array) env->SetLongArrayRegion(array, 0, 2, out);
-        return array;
-    });
-}
-
-// A symbolic link at `link` (a name of the editor's own) to the model file's
-// absolute path: the loader reads the model by a name that osgDB cannot
-// misread, and finds its folder through the link. False if it cannot be made.
-extern "C" JNIEXPORT jboolean JNICALL Java_dravon_kelm_libvorla_editor_EditorHost_linkModel(JNIEnv* env, jclass,
-                                                                                       jbyteArray path,
-                                                                                       jbyteArray link)
-{
-    return jnivorla::guarded(env, [&]() -> jboolean {
-        std::string target = bytesOf(env, path);
-        if (target.empty() || target[0] != '/')
-        {
-            char here[PATH_MAX];
-            if (!getcwd(here, sizeof here)) return JNI_FALSE;
-            target = std::string(here) + "/" + target;
-        }
-        return symlink(target.c_str(), bytesOf(env, link).c_str()) == 0 ? JNI_TRUE : JNI_FALSE;
-    });
 }
