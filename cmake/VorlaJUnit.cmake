@@ -37,13 +37,17 @@ message(STATUS "JUnit suites run on ${_names}")
 
 # vorla_add_junit_test(<name> CLASS <class> CLASSPATH <jar-or-target>...
 #                      LIBRARY_PATH <dir>... [ENVIRONMENT <var=value>...]
-#                      [JVM_OPTIONS <option>...] [PROPERTIES <property> <value>...])
+#                      [JVM_OPTIONS <option>...] [PROPERTIES <property> <value>...]
+#                      [SAME_ON_EVERY_JDK])
 # adds the test <name>.<jdk name> (java.CycleTest.jdk17) for every JDK of
 # vorla_jdks, each with native access enabled (every JDK from 17 on knows
 # the option). The runs on JDKs other than the build's are labelled other-jdk
 # too, for a machine that has more JDKs than a fresh one (./vorla test --other-jdks).
+# SAME_ON_EVERY_JDK: a suite whose subject no JDK changes (the editor's, whose
+# natives are its own); its runs on the other JDKs are labelled full too, for
+# the full pass and CI only, not the quick round.
 function(vorla_add_junit_test name)
-  cmake_parse_arguments(ARG "" "CLASS" "CLASSPATH;LIBRARY_PATH;ENVIRONMENT;JVM_OPTIONS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "SAME_ON_EVERY_JDK" "CLASS" "CLASSPATH;LIBRARY_PATH;ENVIRONMENT;JVM_OPTIONS;PROPERTIES" ${ARGN})
   set(classpath "")
   foreach(entry IN LISTS ARG_CLASSPATH)
     if(TARGET ${entry})
@@ -69,6 +73,9 @@ function(vorla_add_junit_test name)
       ${ARG_PROPERTIES})
     if(other)
       set_property(TEST ${name}.${jdk} APPEND PROPERTY LABELS other-jdk)
+      if(ARG_SAME_ON_EVERY_JDK)
+        set_property(TEST ${name}.${jdk} APPEND PROPERTY LABELS full)
+      endif()
     endif()
     set(other TRUE)
   endwhile()

@@ -18,7 +18,13 @@ void HUDCullCallback::operator()(osg::Node* node, osg::NodeVisitor* nv)
     // viewport to lay pixels out in.
     const bool finiteOrigin = viewport && std::isfinite(viewport->x()) && std::isfinite(viewport->y());
     const auto pixels = finiteOrigin ? pixelProjection(viewport->width(), viewport->height()) : std::nullopt;
-    auto* camera = static_cast<osg::Camera*>(node);
+    osg::Camera* camera = node->asCamera();
+    if (!camera)
+    {
+        // Only a CameraHUD installs this callback; on any other node it lays out nothing.
+        traverse(node, nv);
+        return;
+    }
     if (!pixels)
     {
         // Nothing to store; a CameraHUD's lock is let go all the same.

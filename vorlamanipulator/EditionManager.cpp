@@ -103,9 +103,10 @@ void EditionManager::removeNode(osg::Node* node)
 
 void EditionManager::removeAllNodes()
 {
-    const unsigned int scene = _private->scene ? getChildIndex(_private->scene.get()) : getNumChildren();
-    if (scene + 1 < getNumChildren()) removeChildren(scene + 1, getNumChildren() - scene - 1);
-    if (scene > 0) removeChildren(0, std::min(scene, getNumChildren()));
+    // The scene's place among the children (past the last when there is none): all but it go.
+    const unsigned int sceneAt = _private->scene ? getChildIndex(_private->scene.get()) : getNumChildren();
+    if (sceneAt + 1 < getNumChildren()) removeChildren(sceneAt + 1, getNumChildren() - sceneAt - 1);
+    if (sceneAt > 0) removeChildren(0, std::min(sceneAt, getNumChildren()));
 }
 
 void EditionManager::changeDragger(const std::string& type)

@@ -24,10 +24,11 @@ struct ManipulatorHandler::Private
 
     // Points the pointer at the event's position, with the hits of the push
     // that started the drag, as the dragger expects for each event.
-    void aim(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa)
+    // The view is the action adapter as a view, found once an event (null if it is none).
+    void aim(const osgGA::GUIEventAdapter& ea, osgViewer::View* view)
     {
         pointer._hitIter = pointer._hitList.begin();
-        if (auto* view = dynamic_cast<osgViewer::View*>(&aa)) pointer.setCamera(view->getCamera());
+        if (view) pointer.setCamera(view->getCamera());
         pointer.setMousePosition(ea.getX(), ea.getY());
     }
 
@@ -41,14 +42,14 @@ struct ManipulatorHandler::Private
     // Ends the drag in progress as the user's letting go would: the dragger
     // gets a release at the event's position, so it leaves its pick colour
     // and finishes its motion (its callbacks see the motion's last stage).
-    void endDrag(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa)
+    void endDrag(const osgGA::GUIEventAdapter& ea, osgGA::GUIActionAdapter& aa, osgViewer::View* view)
     {
         osg::ref_ptr<osgManipulator::Dragger> dragged;
         if (dragger.lock(dragged))
         {
             osg::ref_ptr<osgGA::GUIEventAdapter> release = new osgGA::GUIEventAdapter(ea);
             release->setEventType(osgGA::GUIEventAdapter::RELEASE);
-            aim(*release, aa);
+            aim(*release, view);
             dragged->handle(pointer, *release, aa);
         }
         forgetDrag();
@@ -79,12 +80,12 @@ bool ManipulatorHandler::handle(const osgGA::GUIEventAdapter& ea, osgGA::GUIActi
     // The request first: a switch-off it shows was counted before it.
     const bool active = p.requested.load(std::memory_order_acquire);
     const unsigned int switchOffs = p.switchOffs.load(std::memory_order_relaxed);
+    auto* view = dynamic_cast<osgViewer::View*>(&aa);
     if (switchOffs != p.switchOffsSeen)
     {
         p.switchOffsSeen = switchOffs;
-        p.endDrag(ea, aa);
+        p.endDrag(ea, aa, view);
     }
-    auto* view = dynamic_cast<osgViewer::View*>(&aa);
     if (!active || !view) return false;
 
     switch (ea.getEventType())
@@ -92,7 +93,7 @@ bool ManipulatorHandler::handle(const osgGA::GUIEventAdapter& ea, osgGA::GUIActi
         case osgGA::GUIEventAdapter::PUSH:
         {
             // A press during a drag ends that drag first.
-            p.endDrag(ea, aa);
+            p.endDrag(ea, aa, view);
             osgUtil::LineSegmentIntersector::Intersections hits;
             if (!view->computeIntersections(ea, hits)) return false;
             p.pointer.setCamera(view->getCamera());
@@ -120,7 +121,7 @@ bool ManipulatorHandler::handle(const osgGA::GUIEventAdapter& ea, osgGA::GUIActi
         {
             osg::ref_ptr<osgManipulator::Dragger> dragger;
             if (!p.dragger.lock(dragger)) return false;
-            p.aim(ea, aa);
+            p.aim(ea, view);
             dragger->handle(p.pointer, ea, aa);
             if (ea.getEventType() == osgGA::GUIEventAdapter::RELEASE) p.forgetDrag();
             return true;

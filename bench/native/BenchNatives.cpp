@@ -3,6 +3,7 @@
 // timed in C++ inside one native loop, and the reference bookkeeping that the
 // harness keeps outside its timed regions.
 
+#include "ExceptionBoundary.h"
 #include "Handles.h"
 #include "JavaStrings.h"
 
@@ -92,45 +93,49 @@ jlong timedCreations(jint iterations, Make&& make)
 extern "C" JNIEXPORT jlong JNICALL Java_dravon_kelm_libvorla_bench_Floor_libraryCall(
     JNIEnv* env, jclass, jstring operation, jlong target, jlong node, jlong other, jstring text, jint iterations)
 {
-    const std::string op = jnivorla::toStdString(env, operation);
-    const std::string s = jnivorla::toStdString(env, text);
-    auto* manager = fromHandle<EditionManager>(target);
-    auto* manipulator = fromHandle<Manipulator>(target);
-    auto* handler = fromHandle<ManipulatorHandler>(target);
-    if (op == "EditionManager.getScene") return timed(iterations, [&] { keep(manager->getScene()); });
-    if (op == "EditionManager.setScene")
-    {
-        osg::Node* scenes[2] = {fromHandle<osg::Node>(node), fromHandle<osg::Node>(other)};
-        jint i = 0;
-        return timed(iterations, [&] { manager->setScene(scenes[++i & 1]); });
-    }
-    if (op == "EditionManager.addNode") return timed(iterations, [&] { manager->addNode(fromHandle<osg::Group>(node)); });
-    if (op == "EditionManager.removeNode") return timed(iterations, [&] { manager->removeNode(fromHandle<osg::Node>(node)); });
-    if (op == "EditionManager.removeAllNodes") return timed(iterations, [&] { manager->removeAllNodes(); });
-    if (op == "EditionManager.changeDragger") return timed(iterations, [&] { manager->changeDragger(s); });
-    if (op == "EditionManager.group") return timed(iterations, [&] { manager->group(); });
-    if (op == "EditionManager.ungroup") return timed(iterations, [&] { manager->ungroup(); });
-    if (op == "EditionManager.getNumChildren") return timed(iterations, [&] { keep(manager->getNumChildren()); });
-    if (op == "Manipulator.addNode") return timed(iterations, [&] { manipulator->addNode(fromHandle<osg::Node>(node)); });
-    if (op == "Manipulator.setDraggerType") return timed(iterations, [&] { manipulator->setDraggerType(s); });
-    if (op == "Manipulator.getDraggerType") return timed(iterations, [&] { keep(manipulator->getDraggerType().data()); });
-    if (op == "Manipulator.removeNode") return timed(iterations, [&] { manipulator->removeNode(fromHandle<osg::Node>(node)); });
-    if (op == "Manipulator.removeNodeAtPosition") return timed(iterations, [&] { manipulator->removeNodeAtPosition(-1); });
-    if (op == "Manipulator.setChild") return timed(iterations, [&] { manipulator->setChild(0, fromHandle<osg::Node>(node)); });
-    if (op == "Manipulator.getNumChildren") return timed(iterations, [&] { keep(manipulator->getNumChildren()); });
-    if (op == "Manipulator.getSelection")
-    {
-        // A reference for each call, as the native takes; given back untimed.
-        const jlong ns = timed(iterations, [&] { manipulator->getSelection()->ref(); });
-        for (jint i = 0; i < iterations; ++i) manipulator->getSelection()->unref();
-        return ns;
-    }
-    if (op == "ManipulatorHandler.setActive") return timed(iterations, [&] { handler->setActive(true); });
-    if (op == "Manipulator.create") return timedCreations(iterations, [&] { return new Manipulator(s); });
-    if (op == "EditionManager.create")
-    {
-        return timedCreations(iterations, [&] { return new EditionManager(fromHandle<osg::Node>(node)); });
-    }
-    if (op == "ManipulatorHandler.create") return timedCreations(iterations, [] { return new ManipulatorHandler; });
-    return -1;
+    // The strings are converted inside the boundary: a string the virtual machine cannot
+    // copy leaves its exception pending and returns, as in the natives measured.
+    return jnivorla::guarded(env, [&]() -> jlong {
+        const std::string op = jnivorla::toStdString(env, operation);
+        const std::string s = jnivorla::toStdString(env, text);
+        auto* manager = fromHandle<EditionManager>(target);
+        auto* manipulator = fromHandle<Manipulator>(target);
+        auto* handler = fromHandle<ManipulatorHandler>(target);
+        if (op == "EditionManager.getScene") return timed(iterations, [&] { keep(manager->getScene()); });
+        if (op == "EditionManager.setScene")
+        {
+            osg::Node* scenes[2] = {fromHandle<osg::Node>(node), fromHandle<osg::Node>(other)};
+            jint i = 0;
+            return timed(iterations, [&] { manager->setScene(scenes[++i & 1]); });
+        }
+        if (op == "EditionManager.addNode") return timed(iterations, [&] { manager->addNode(fromHandle<osg::Group>(node)); });
+        if (op == "EditionManager.removeNode") return timed(iterations, [&] { manager->removeNode(fromHandle<osg::Node>(node)); });
+        if (op == "EditionManager.removeAllNodes") return timed(iterations, [&] { manager->removeAllNodes(); });
+        if (op == "EditionManager.changeDragger") return timed(iterations, [&] { manager->changeDragger(s); });
+        if (op == "EditionManager.group") return timed(iterations, [&] { manager->group(); });
+        if (op == "EditionManager.ungroup") return timed(iterations, [&] { manager->ungroup(); });
+        if (op == "EditionManager.getNumChildren") return timed(iterations, [&] { keep(manager->getNumChildren()); });
+        if (op == "Manipulator.addNode") return timed(iterations, [&] { manipulator->addNode(fromHandle<osg::Node>(node)); });
+        if (op == "Manipulator.setDraggerType") return timed(iterations, [&] { manipulator->setDraggerType(s); });
+        if (op == "Manipulator.getDraggerType") return timed(iterations, [&] { keep(manipulator->getDraggerType().data()); });
+        if (op == "Manipulator.removeNode") return timed(iterations, [&] { manipulator->removeNode(fromHandle<osg::Node>(node)); });
+        if (op == "Manipulator.removeNodeAtPosition") return timed(iterations, [&] { manipulator->removeNodeAtPosition(-1); });
+        if (op == "Manipulator.setChild") return timed(iterations, [&] { manipulator->setChild(0, fromHandle<osg::Node>(node)); });
+        if (op == "Manipulator.getNumChildren") return timed(iterations, [&] { keep(manipulator->getNumChildren()); });
+        if (op == "Manipulator.getSelection")
+        {
+            // A reference for each call, as the native takes; given back untimed.
+            const jlong ns = timed(iterations, [&] { manipulator->getSelection()->ref(); });
+            for (jint i = 0; i < iterations; ++i) manipulator->getSelection()->unref();
+            return ns;
+        }
+        if (op == "ManipulatorHandler.setActive") return timed(iterations, [&] { handler->setActive(true); });
+        if (op == "Manipulator.create") return timedCreations(iterations, [&] { return new Manipulator(s); });
+        if (op == "EditionManager.create")
+        {
+            return timedCreations(iterations, [&] { return new EditionManager(fromHandle<osg::Node>(node)); });
+        }
+        if (op == "ManipulatorHandler.create") return timedCreations(iterations, [] { return new ManipulatorHandler; });
+        return -1;
+    });
 }

@@ -97,8 +97,12 @@ class StringCopy
 {
     public:
         explicit StringCopy(const std::string& value)
-            : _data(value.size() < sizeof(_small) ? _small : (_large.reset(new char[value.size() + 1]), _large.get()))
         {
+            if (value.size() >= sizeof(_small))
+            {
+                _large.reset(new char[value.size() + 1]);
+                _data = _large.get();
+            }
             std::memcpy(_data, value.data(), value.size());
             _data[value.size()] = '\0';
         }
@@ -110,7 +114,7 @@ class StringCopy
     private:
         char _small[256];
         std::unique_ptr<char[]> _large;
-        char* _data;
+        char* _data = _small;
 };
 
 }

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # An X server of our own for what draws, sourced by ./vorla and the package
 # check (bash). Clients of a display number try its abstract socket first,
 # and that one is shared by every root, container and build in the network

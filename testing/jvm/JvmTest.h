@@ -34,13 +34,21 @@ std::string jdkModifiedUtf8(JNIEnv* env, jstring string);
 class LocalFrame
 {
     public:
-        explicit LocalFrame(JNIEnv* env, jint capacity = 64) : _env(env) { _env->PushLocalFrame(capacity); }
-        ~LocalFrame() { _env->PopLocalFrame(nullptr); }
+        explicit LocalFrame(JNIEnv* env, jint capacity = 64) : _env(env), _pushed(_env->PushLocalFrame(capacity) == 0)
+        {
+            // The virtual machine could not make the frame: its OutOfMemoryError is pending.
+            if (!_pushed) ADD_FAILURE() << "no local frame of " << capacity << " references could be made";
+        }
+        ~LocalFrame()
+        {
+            if (_pushed) _env->PopLocalFrame(nullptr);
+        }
         LocalFrame(const LocalFrame&) = delete;
         LocalFrame& operator=(const LocalFrame&) = delete;
 
     private:
         JNIEnv* _env;
+        bool _pushed;
 };
 
 /** A test in the virtual machine: its own local frame, a class to pass to

@@ -108,7 +108,8 @@ TEST_F(HUDCull, ZeroWidthViewportFailsNothingAndIsReplacedByTheNextProperOne)
 {
     CullHarness harness(root.get());
     harness.cull(0, 0, 0, 600);
-    // A projection of zero width, as asked for.
+    // A viewport of no width lays out no pixels: ortho2D over zero width, whose scale is
+    // infinite. Nothing fails, and the next proper viewport replaces it.
     EXPECT_FALSE(std::isfinite(hud->getProjectionMatrix()(0, 0)));
 
     harness.cull(0, 0, 800, 600);

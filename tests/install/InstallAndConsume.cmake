@@ -1,10 +1,15 @@
 # A scratch folder of its own outside the build tree, so that nothing the
 # programs are given can point into it by accident; removed however the test
 # ends.
-execute_process(COMMAND mktemp -d /tmp/vorla-install.XXXXXX OUTPUT_VARIABLE WORK_DIR
+# In the temporary folder the user chose (TMPDIR), else /tmp.
+set(tmp /tmp)
+if(DEFINED ENV{TMPDIR} AND IS_DIRECTORY "$ENV{TMPDIR}")
+  set(tmp $ENV{TMPDIR})
+endif()
+execute_process(COMMAND mktemp -d ${tmp}/vorla-install.XXXXXX OUTPUT_VARIABLE WORK_DIR
   OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE made)
 if(NOT made EQUAL 0)
-  message(FATAL_ERROR "no scratch folder could be made in /tmp")
+  message(FATAL_ERROR "no scratch folder could be made in ${tmp}")
 endif()
 set(prefix ${WORK_DIR}/prefix)
 set(libdir ${prefix}/${LIBDIR})

@@ -43,7 +43,7 @@ class EditorCorpusTest {
                                                 "STL/Spider_binary.stl", "3DS/fels.3ds", "LWO/LWO2/hierarchy.lwo",
                                                 "Collada/duck.dae");
     static final Set<String> readModels = new java.util.TreeSet<>();
-    static int read, edited, roundTripped;
+    static int read, edited;
     static final TreeMap<String, Integer> unreadable = new TreeMap<>();
     static final List<String> notMoved = new ArrayList<>();
     /** Models whose first part's dragger no press reaches, so a part in front of it moved. */
@@ -88,20 +88,20 @@ class EditorCorpusTest {
         else notMoved.add(MODELS.relativize(file).toString());
         if (edit.dragged() != edit.first()) inFront.add(MODELS.relativize(file).toString());
         before.expectTheEditIn(saved, edit);
-        ++roundTripped;
         saved.delete();
     }
 
+    /** What the corpus showed as a whole; nothing where assimp-testmodels is not there to show it. */
     @AfterAll
     static void counts() {
-        System.out.println("assimp-testmodels: " + read + " read, " + edited + " edited by the drag, " + roundTripped
-                           + " round-tripped; the press aimed at the first part took the dragger of a part in front"
+        if (!Files.isDirectory(MODELS)) return;
+        System.out.println("assimp-testmodels: " + read + " read, edited by the drag and round-tripped, " + edited
+                           + " of them moved; the press aimed at the first part took the dragger of a part in front"
                            + " of it in " + inFront + "; the drag moved nothing in " + notMoved
                            + "; not read by OpenSceneGraph, by format: " + unreadable);
         Set<String> missed = new java.util.TreeSet<>(MUST_READ);
         missed.removeAll(readModels);
         assertEquals(Set.of(), missed, "models every release reads, not read here: the reader failed, not the models");
-        assertEquals(read, roundTripped);
         assertEquals(read, edited, "the drag moved a part of every model");
     }
 }

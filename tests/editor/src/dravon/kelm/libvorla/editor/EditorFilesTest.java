@@ -361,12 +361,7 @@ class EditorFilesTest {
      * made or mount. {@code script} runs with the folder as "$0" and the editor's command as "$@".
      */
     static String inOwnMounts(Path dir, Path folder, String script, List<String> editor) throws Exception {
-        Process probe = new ProcessBuilder("unshare", "--map-root-user", "--mount", "sh", "-c",
-                                           "mount -t tmpfs probe \"$0\"", folder.toString())
-                            .redirectErrorStream(true).start();
-        Child.Ended probeEnded = Child.waitFor(probe, Child.LIMIT);
-        String refused = probeEnded.output();
-        assumeTrue(probeEnded.exitCode() == 0, "a user and mount namespace of our own can mount here: " + refused);
+        OwnMounts.assumeAvailable(folder);
         List<String> command = new ArrayList<>(List.of("unshare", "--map-root-user", "--mount", "bash", "-c", script,
                                                        folder.toString()));
         command.addAll(editor);

@@ -493,12 +493,7 @@ class EditorModelsTest {
      * files after the session. Skips where such a namespace cannot be made or mount.
      */
     static String sessionInOwnMounts(Path dir, Path folder, String mount) throws Exception {
-        Process probe = new ProcessBuilder("unshare", "--map-root-user", "--mount", "sh", "-c",
-                                           "mount -t tmpfs probe \"$0\"", folder.toString())
-                            .redirectErrorStream(true).start();
-        Child.Ended probeEnded = Child.waitFor(probe, Child.LIMIT);
-        String refused = probeEnded.output();
-        assumeTrue(probeEnded.exitCode() == 0, "a user and mount namespace of our own can mount here: " + refused);
+        OwnMounts.assumeAvailable(folder);
         Files.write(folder.resolve("scene.osgt"), "the old save".getBytes());
         List<String> command = new ArrayList<>(List.of("unshare", "--map-root-user", "--mount", "sh", "-c",
             mount + " || exit 9; \"$@\"; status=$?; printf '<old>%s</old>\\n' \"$(cat \"$0/scene.osgt\")\"; "

@@ -12,13 +12,16 @@ import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import dravon.kelm.libvorla.manipulator.Manipulator;
 import dravon.kelm.libvorla.scenesupport.SceneNodes;
+import java.awt.image.BufferedImage;
 import java.io.File;
+import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import javax.imageio.ImageIO;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
@@ -108,7 +111,8 @@ class EditorPlayTest {
 
     /**
      * The window opens, and draws a frame saying what it opens, while the model's reader is still
-     * reading (here held until the frame is drawn); the model comes into it once read.
+     * reading (here held until the frame is drawn): its panel's first line written, the others
+     * empty, and no model yet. The model comes into it once read.
      */
     @Test
     void theWindowDrawsWhileTheModelIsStillBeingRead(@TempDir Path dir) throws Exception {
@@ -123,15 +127,21 @@ class EditorPlayTest {
             Loading loading = Loading.start(file);
             Editor e = Editor.opening(800, 600, 1, List.of(file));
             try {
+                BufferedImage opening = picture(e, dir.resolve("opening.png"));
                 assertTrue(loading.reading(), "the reader still reads once the window has drawn");
-                assertEquals("opening spider.obj ...", e.hud[0]);
+                assertTrue(textIn(opening, 0) > 100, "the panel's first line says what opens");
+                assertEquals(0, textIn(opening, 1), "nothing else said yet");
+                assertEquals(0, textIn(opening, 2), "nothing else said yet");
+                assertEquals(0, drawnAbovePanel(opening), "no model drawn yet");
                 Files.createFile(gate);
                 List<String> problems = new ArrayList<>();
                 Model model = loading.finish(problems);
                 assertTrue(model != null, String.join("; ", problems));
                 e.addModels(List.of(model));
                 assertNull(Playback.play(e, Playback.parse(Path.of("session"), List.of("select Bein1Re"))));
-                assertEquals(31, e.parts.manipulators.size());
+                BufferedImage opened = picture(e, dir.resolve("opened.png"));
+                assertTrue(drawnAbovePanel(opened) > 10_000, "the spider is drawn");
+                assertTrue(textIn(opened, 1) > 100, "the panel says what is selected");
                 assertEquals("Bein1Re", e.editing.line());
             } finally {
                 e.close();
@@ -139,6 +149,40 @@ class EditorPlayTest {
         } finally {
             System.setProperty("vorla.editor.loader", loader);
         }
+    }
+
+    /** The window as it is drawn now. */
+    static BufferedImage picture(Editor e, Path file) throws IOException {
+        assertTrue(HostWindow.writeFrame(e.window, FileName.of(file.toFile()).bytes()));
+        return ImageIO.read(file.toFile());
+    }
+
+    /**
+     * The white pixels of one of the panel's three upper lines (0 the top one) in an 800x600
+     * window: the panel's lines sit 25 pixels apart, their baselines 96, 71 and 46 pixels above
+     * the window's bottom.
+     */
+    static int textIn(BufferedImage window, int line) {
+        int baseline = window.getHeight() - 96 + 25 * line, n = 0;
+        for (int y = baseline - 20; y < baseline + 5; ++y) {
+            for (int x = 30; x < 770; ++x) {
+                int p = window.getRGB(x, y);
+                if (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200) ++n;
+            }
+        }
+        return n;
+    }
+
+    /** The pixels above the panel that are not the window's background, the editor's clear colour (0.16, 0.18, 0.24). */
+    static int drawnAbovePanel(BufferedImage window) {
+        int n = 0;
+        for (int y = 0; y < window.getHeight() - 140; ++y) {
+            for (int x = 0; x < window.getWidth(); ++x) {
+                int p = window.getRGB(x, y);
+                if (Math.abs(((p >> 16) & 0xFF) - 41) + Math.abs(((p >> 8) & 0xFF) - 46) + Math.abs((p & 0xFF) - 61) > 6) ++n;
+            }
+        }
+        return n;
     }
 
     /**

@@ -3,6 +3,7 @@
 // call (-Xcheck:jni does not notice characters that are never released), and
 // allocations that can be made to fail once.
 
+#include "BridgeNatives.h"
 #include "JvmTest.h"
 #include "ReplacedAllocation.h"
 #include "ExceptionBoundary.h"
@@ -165,14 +166,14 @@ TEST_F(JniCallOrder, NativesGivenCharactersTheVirtualMachineCannotSupplyCallNoth
     jni.refuseCharsOf = type;
 
     const long allocated = allocations, freed = deallocations;
-    EXPECT_EQ(Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1createManipulator(env, cls, type), 0);
+    EXPECT_EQ(BRIDGE(Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1createManipulator)(env, cls, type), 0);
     EXPECT_EQ(vorlatest::takeJavaException(env), "java.lang.OutOfMemoryError");
     EXPECT_GE(allocations - allocated, 1) << "the storage is allocated first";
     EXPECT_EQ(allocations - allocated, deallocations - freed) << "and freed again";
 
-    Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1setDraggerType(env, cls, handle, type);
+    BRIDGE(Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1setDraggerType)(env, cls, handle, type);
     EXPECT_EQ(vorlatest::takeJavaException(env), "java.lang.OutOfMemoryError");
-    Java_dravon_kelm_libvorla_manipulator_EditionManager_native_1changeDragger(
+    BRIDGE(Java_dravon_kelm_libvorla_manipulator_EditionManager_native_1changeDragger)(
         env, cls, toHandle(manager.get()), type);
     EXPECT_EQ(vorlatest::takeJavaException(env), "java.lang.OutOfMemoryError");
 
@@ -202,16 +203,16 @@ TEST_F(JniCallOrder, NativesReleaseTheCharactersOfEveryStringTheyRead)
 {
     jstring type = env->NewStringUTF("a dragger type name long enough to need the heap");
     RecordingJni jni(env);
-    const jlong handle = Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1createManipulator(env, cls, type);
+    const jlong handle = BRIDGE(Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1createManipulator)(env, cls, type);
     expectGotThenReleased(jni.calls, type);
 
     jni.calls.clear();
-    Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1setDraggerType(env, cls, handle, type);
+    BRIDGE(Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1setDraggerType)(env, cls, handle, type);
     expectGotThenReleased(jni.calls, type);
 
     osg::ref_ptr<EditionManager> manager = new EditionManager(nullptr);
     jni.calls.clear();
-    Java_dravon_kelm_libvorla_manipulator_EditionManager_native_1changeDragger(
+    BRIDGE(Java_dravon_kelm_libvorla_manipulator_EditionManager_native_1changeDragger)(
         env, cls, toHandle(manager.get()), type);
     expectGotThenReleased(jni.calls, type);
 
@@ -223,7 +224,7 @@ TEST_F(JniCallOrder, AFailedAllocationNeverReadsTheStringAndRaisesOutOfMemoryErr
     jstring type = env->NewStringUTF("TrackballDragger");
     RecordingJni jni(env);
     failNextAllocation = true;
-    const jlong handle = Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1createManipulator(env, cls, type);
+    const jlong handle = BRIDGE(Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1createManipulator)(env, cls, type);
     failNextAllocation = false;
     EXPECT_EQ(handle, 0);
     EXPECT_TRUE(jni.calls.empty());

@@ -1,5 +1,6 @@
 // The bridge's natives called with a real JNIEnv, checked from the native side.
 
+#include "BridgeNatives.h"
 #include "JvmTest.h"
 #include "Handles.h"
 
@@ -58,14 +59,14 @@ TEST_P(BridgeStrings, ReachTheLibraryAsTheJdksModifiedUtf8AndComeBackEqual)
     jstring type = vorlatest::javaString(env, c.java);
     ASSERT_EQ(hex(vorlatest::jdkModifiedUtf8(env, type)), hex(c.bytes)) << "the table agrees with the JDK";
 
-    const jlong handle = Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1createManipulator(env, cls, type);
+    const jlong handle = BRIDGE(Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1createManipulator)(env, cls, type);
     auto* manipulator = fromHandle<Manipulator>(handle);
     EXPECT_EQ(hex(manipulator->getDraggerType()), hex(c.bytes)) << "through the constructor";
 
-    Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1setDraggerType(env, cls, handle, type);
+    BRIDGE(Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1setDraggerType)(env, cls, handle, type);
     EXPECT_EQ(hex(manipulator->getDraggerType()), hex(c.bytes)) << "through setDraggerType";
 
-    auto back = Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1getDraggerType(env, cls, handle);
+    auto back = BRIDGE(Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1getDraggerType)(env, cls, handle);
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(env->IsSameObject(back, type) == JNI_FALSE);
     const jsize length = env->GetStringLength(back);
@@ -88,12 +89,12 @@ INSTANTIATE_TEST_SUITE_P(Strings, BridgeStrings, ::testing::Values(
 
 TEST_F(Bridge, NullStringsBecomeTheEmptyString)
 {
-    const jlong handle = Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1createManipulator(env, cls, nullptr);
+    const jlong handle = BRIDGE(Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1createManipulator)(env, cls, nullptr);
     auto* manipulator = fromHandle<Manipulator>(handle);
     EXPECT_EQ(manipulator->getDraggerType(), "");
 
-    Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1setDraggerType(env, cls, handle, env->NewStringUTF("X"));
-    Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1setDraggerType(env, cls, handle, nullptr);
+    BRIDGE(Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1setDraggerType)(env, cls, handle, env->NewStringUTF("X"));
+    BRIDGE(Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1setDraggerType)(env, cls, handle, nullptr);
     EXPECT_EQ(manipulator->getDraggerType(), "");
     manipulator->unref();
 }
@@ -101,7 +102,7 @@ TEST_F(Bridge, NullStringsBecomeTheEmptyString)
 TEST_F(Bridge, AStringWithAZeroByteComesBackToJavaCutThere)
 {
     osg::ref_ptr<Manipulator> manipulator = new Manipulator(std::string("ab\0cd", 5));
-    auto back = Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1getDraggerType(
+    auto back = BRIDGE(Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1getDraggerType)(
         env, cls, toHandle(manipulator.get()));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(env->GetStringLength(back), 2);
@@ -110,18 +111,18 @@ TEST_F(Bridge, AStringWithAZeroByteComesBackToJavaCutThere)
 TEST_F(Bridge, CreatedObjectsCarryExactlyTheJavaReference)
 {
     osg::ref_ptr<osg::Node> scene = new osg::Geode;
-    const jlong managerHandle = Java_dravon_kelm_libvorla_manipulator_EditionManager_native_1createEditionManager(
+    const jlong managerHandle = BRIDGE(Java_dravon_kelm_libvorla_manipulator_EditionManager_native_1createEditionManager)(
         env, cls, toHandle(scene.get()));
     auto* manager = fromHandle<EditionManager>(managerHandle);
     EXPECT_EQ(manager->referenceCount(), 1);
 
     const jlong manipulatorHandle =
-        Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1createManipulator(env, cls, env->NewStringUTF("T"));
+        BRIDGE(Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1createManipulator)(env, cls, env->NewStringUTF("T"));
     auto* manipulator = fromHandle<Manipulator>(manipulatorHandle);
     EXPECT_EQ(manipulator->referenceCount(), 1);
 
     const jlong handlerHandle =
-        Java_dravon_kelm_libvorla_manipulator_ManipulatorHandler_native_1createManipulatorHandler(env, cls);
+        BRIDGE(Java_dravon_kelm_libvorla_manipulator_ManipulatorHandler_native_1createManipulatorHandler)(env, cls);
     auto* handler = fromHandle<ManipulatorHandler>(handlerHandle);
     EXPECT_EQ(handler->referenceCount(), 1);
 
@@ -136,8 +137,8 @@ TEST_F(Bridge, EachSelectionHandleAddsAReferenceAndTheSceneHandleNone)
     const jlong handle = toHandle(manipulator.get());
     osg::Group* selection = manipulator->getSelection();
     const int before = selection->referenceCount();
-    const jlong first = Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1getSelection(env, cls, handle);
-    const jlong second = Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1getSelection(env, cls, handle);
+    const jlong first = BRIDGE(Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1getSelection)(env, cls, handle);
+    const jlong second = BRIDGE(Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1getSelection)(env, cls, handle);
     EXPECT_EQ(fromHandle<osg::Group>(first), selection);
     EXPECT_EQ(second, first);
     EXPECT_EQ(selection->referenceCount(), before + 2);
@@ -147,19 +148,19 @@ TEST_F(Bridge, EachSelectionHandleAddsAReferenceAndTheSceneHandleNone)
     osg::ref_ptr<osg::Node> scene = new osg::Geode;
     osg::ref_ptr<EditionManager> manager = new EditionManager(scene.get());
     const int sceneBefore = scene->referenceCount();
-    const jlong sceneHandle = Java_dravon_kelm_libvorla_manipulator_EditionManager_native_1getScene(
+    const jlong sceneHandle = BRIDGE(Java_dravon_kelm_libvorla_manipulator_EditionManager_native_1getScene)(
         env, cls, toHandle(manager.get()));
     EXPECT_EQ(fromHandle<osg::Node>(sceneHandle), scene.get());
     EXPECT_EQ(scene->referenceCount(), sceneBefore);
 
     osg::ref_ptr<EditionManager> empty = new EditionManager(nullptr);
-    EXPECT_EQ(Java_dravon_kelm_libvorla_manipulator_EditionManager_native_1getScene(
+    EXPECT_EQ(BRIDGE(Java_dravon_kelm_libvorla_manipulator_EditionManager_native_1getScene)(
                   env, cls, toHandle(empty.get())), 0);
 }
 
 TEST_F(Bridge, TheHandlerHandleIsTheHandlerItselfNotItsReferencedBase)
 {
-    const jlong handle = Java_dravon_kelm_libvorla_manipulator_ManipulatorHandler_native_1createManipulatorHandler(env, cls);
+    const jlong handle = BRIDGE(Java_dravon_kelm_libvorla_manipulator_ManipulatorHandler_native_1createManipulatorHandler)(env, cls);
     auto* handler = fromHandle<ManipulatorHandler>(handle);
     const osg::Referenced* counted = handler;
     EXPECT_NE(static_cast<const void*>(counted), static_cast<const void*>(handler))
@@ -173,14 +174,14 @@ TEST_F(Bridge, AnyNonZeroJbooleanCountsAsTrue)
 {
     osg::ref_ptr<ManipulatorHandler> handler = new ManipulatorHandler;
     const jlong handle = toHandle(handler.get());
-    Java_dravon_kelm_libvorla_manipulator_ManipulatorHandler_native_1setActive(env, cls, handle, 0);
+    BRIDGE(Java_dravon_kelm_libvorla_manipulator_ManipulatorHandler_native_1setActive)(env, cls, handle, 0);
     EXPECT_FALSE(handler->isActive());
-    Java_dravon_kelm_libvorla_manipulator_ManipulatorHandler_native_1setActive(env, cls, handle, 2);
+    BRIDGE(Java_dravon_kelm_libvorla_manipulator_ManipulatorHandler_native_1setActive)(env, cls, handle, 2);
     EXPECT_TRUE(handler->isActive());
-    Java_dravon_kelm_libvorla_manipulator_ManipulatorHandler_native_1setActive(env, cls, handle, 0);
-    Java_dravon_kelm_libvorla_manipulator_ManipulatorHandler_native_1setActive(env, cls, handle, 255);
+    BRIDGE(Java_dravon_kelm_libvorla_manipulator_ManipulatorHandler_native_1setActive)(env, cls, handle, 0);
+    BRIDGE(Java_dravon_kelm_libvorla_manipulator_ManipulatorHandler_native_1setActive)(env, cls, handle, 255);
     EXPECT_TRUE(handler->isActive());
-    Java_dravon_kelm_libvorla_manipulator_ManipulatorHandler_native_1setActive(env, cls, 0, 1);
+    BRIDGE(Java_dravon_kelm_libvorla_manipulator_ManipulatorHandler_native_1setActive)(env, cls, 0, 1);
 }
 
 TEST_F(Bridge, ChildCountsAreTheObjectsOwn)
@@ -192,7 +193,7 @@ TEST_F(Bridge, ChildCountsAreTheObjectsOwn)
     manager->addNode(edited.get());
     // The manager's own children: the scene and one edited group, not the
     // scene's four.
-    EXPECT_EQ(Java_dravon_kelm_libvorla_manipulator_EditionManager_native_1getNumChildren(
+    EXPECT_EQ(BRIDGE(Java_dravon_kelm_libvorla_manipulator_EditionManager_native_1getNumChildren)(
                   env, cls, toHandle(manager.get())),
               2);
 
@@ -201,7 +202,7 @@ TEST_F(Bridge, ChildCountsAreTheObjectsOwn)
     manipulator->addNode(new osg::Geode);
     manipulator->addNode(new osg::Geode);
     // Its selection and its dragger, not the three selected nodes.
-    EXPECT_EQ(Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1getNumChildren(
+    EXPECT_EQ(BRIDGE(Java_dravon_kelm_libvorla_manipulator_Manipulator_native_1getNumChildren)(
                   env, cls, toHandle(manipulator.get())),
               2);
 }

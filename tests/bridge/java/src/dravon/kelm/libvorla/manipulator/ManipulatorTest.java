@@ -21,10 +21,7 @@ class ManipulatorTest {
                             "ScaleAxisDragger", "RotateCylinderDragger", "RotateSphereDragger", "TabPlaneDragger",
                             "TabPlaneTrackballDragger", "TabBoxTrackballDragger"})
     void knownTypeGivesTheSelectionAndADraggerAsItsOwnChildren(String type) {
-        Manipulator manipulator = new Manipulator(type);
-        assertEquals(type, manipulator.getDraggerType());
-        assertEquals(2, manipulator.getNumChildren());
-        assertEquals(type, SceneNodes.className(SceneNodes.getChild(manipulator.getHandle(), 1)));
+        DraggerChecks.assertCarries(new Manipulator(type), type);
     }
 
     @Test

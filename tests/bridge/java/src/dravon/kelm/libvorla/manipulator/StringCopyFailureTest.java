@@ -1,9 +1,7 @@
 package dravon.kelm.libvorla.manipulator;
 
-import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 
-import dravon.kelm.libvorla.scenesupport.SceneNodes;
 import org.junit.jupiter.api.Test;
 
 /**
@@ -14,17 +12,11 @@ import org.junit.jupiter.api.Test;
 class StringCopyFailureTest {
     private static final String HUGE = "TrackballDragger".repeat(5 << 20);
 
-    private static void assertHasItsDragger(Manipulator manipulator, String type) {
-        assertEquals(type, manipulator.getDraggerType());
-        assertEquals(2, manipulator.getNumChildren());
-        assertEquals(type, SceneNodes.className(SceneNodes.getChild(manipulator.getHandle(), 1)));
-    }
-
     @Test
     void setDraggerTypeThrowsAndLeavesTheTypeAndTheDragger() {
         Manipulator manipulator = new Manipulator("TrackballDragger");
         assertThrows(OutOfMemoryError.class, () -> manipulator.setDraggerType(HUGE));
-        assertHasItsDragger(manipulator, "TrackballDragger");
+        DraggerChecks.assertCarries(manipulator, "TrackballDragger");
     }
 
     @Test
@@ -35,13 +27,13 @@ class StringCopyFailureTest {
         manager.addNode(first);
         manager.addNode(second);
         assertThrows(OutOfMemoryError.class, () -> manager.changeDragger(HUGE));
-        assertHasItsDragger(first, "TabBoxDragger");
-        assertHasItsDragger(second, "TranslateAxisDragger");
+        DraggerChecks.assertCarries(first, "TabBoxDragger");
+        DraggerChecks.assertCarries(second, "TranslateAxisDragger");
     }
 
     @Test
     void creatingAManipulatorThrowsAndTheProcessGoesOn() {
         for (int i = 0; i < 20; ++i) assertThrows(OutOfMemoryError.class, () -> new Manipulator(HUGE));
-        assertHasItsDragger(new Manipulator("TrackballDragger"), "TrackballDragger");
+        DraggerChecks.assertCarries(new Manipulator("TrackballDragger"), "TrackballDragger");
     }
 }
