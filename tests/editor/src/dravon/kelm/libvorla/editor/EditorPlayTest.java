@@ -225,6 +225,23 @@ class EditorPlayTest {
         return p;
     }
 
+    /** A command line that is no session is named, with the usage, and the editor exits 2 before it opens anything. */
+    @ParameterizedTest
+    @CsvSource(delimiter = '|', value = {
+        "--copies abc | --copies takes a whole number from 1 to 1000, not \"abc\"",
+        "--copies 0 | --copies takes a whole number from 1 to 1000, not \"0\"",
+        "--frames -3 | --frames takes a whole number from 1 to 9223372036854775807, not \"-3\"",
+        "--frames | --frames needs a value",
+        "--bogus | unknown option --bogus"})
+    void aCommandLineThatIsNoSessionIsNamed(String args, String said, @TempDir Path dir) throws Exception {
+        List<String> command = editorCommand(dir.resolve("steps"), dir.resolve("saved.osgt"));
+        command = new ArrayList<>(command.subList(0, command.indexOf("dravon.kelm.libvorla.editor.Main") + 1));
+        command.addAll(List.of(args.split(" ")));
+        Child.Ended ended = Child.waitFor(new ProcessBuilder(command).redirectErrorStream(true).start(), Child.LIMIT);
+        assertEquals(2, ended.exitCode(), ended.output());
+        assertEquals(said + "\n" + CommandLine.USAGE + "\n", ended.output());
+    }
+
     /**
      * As a user runs it: a session file played with --play and saved; a line that is not an
      * event, or names no part, is named with its number and the editor exits 2.
