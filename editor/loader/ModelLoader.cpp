@@ -488,6 +488,17 @@ int main(int argc, char** argv)
             return 4;
         }
     }
+    // No terminal: a session of its own, so that no controlling terminal is
+    // left to type into or to reset, standard input from /dev/null, and no
+    // descriptor but the standard ones (and, writing, the verdict's).
+    setsid();
+    const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (nothing >= 0)
+    {
+        dup2(nothing, STDIN_FILENO);
+        close(nothing);
+    }
+    close_range(writing ? 4 : 3, ~0u, 0);
     if (writing) return writeScene(argv[2], argv[3], argv[4]);
     // Opened before any reader runs: the verdict can always be given.
     const int verdict = open(argv[3], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

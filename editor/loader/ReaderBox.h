@@ -23,14 +23,18 @@ ReaderLimits readerLimits();
 
 /**
  * Confines this process for good, after it has opened what it writes:
- * no new privileges; Landlock makes the file system read-only to it (no file
- * or folder created, written, renamed, removed or executed anywhere); a
- * seccomp filter stops any new process or program, any socket, tracing,
- * other processes' memory, mounts, BPF, performance events, the key store and
- * personality changes; and the limits. What it tried when stopped, or which
- * limit it passed, is written as the loader's verdict ("stopped", then the
- * reason) to `verdictFd`, and the process ends. Returns each confinement
- * the kernel could not give, with why, for the editor to say.
+ * no new privileges; Landlock, with every right and scope of the kernel's
+ * version, makes the file system read-only to it (no file or folder created,
+ * written, truncated, renamed, removed or executed anywhere); a seccomp filter
+ * allows what reading needs and refuses the rest: files opened to write or
+ * changed in any way are refused as Landlock refuses them, calls no reader
+ * needs do not exist (ENOSYS), and any new process or program, socket,
+ * io_uring, signal to another process, namespace, tracing, other processes'
+ * memory, mount, BPF, performance events, the key store and personality
+ * changes stop it; and the limits. What it tried when stopped, or which limit
+ * it passed, is written as the loader's verdict ("stopped", then the reason)
+ * to `verdictFd`, and the process ends. Returns each confinement the kernel
+ * could not give, with why, for the editor to say.
  */
 std::vector<std::string> confineReader(int verdictFd, const ReaderLimits& limits);
 

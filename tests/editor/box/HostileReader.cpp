@@ -15,10 +15,18 @@
 #include <osgDB/Registry>
 
 #include <arpa/inet.h>
+#include <linux/io_uring.h>
+#include <sched.h>
+#include <csignal>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
+#include <termios.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -189,6 +197,75 @@ std::string act(const std::string& model, const std::vector<std::string>& line, 
         for (volatile unsigned long i = 0;; i = i + 1) {}
     }
     else if (deed == "output") return writeBeyondAnyLimit();
+    else if (deed == "uring")
+    {
+        // A ring, through which sockets, connections and writes bypass any filter of single calls.
+        io_uring_params params = {};
+        const long ring = syscall(__NR_io_uring_setup, 8, &params);
+        if (ring < 0) return failed("cannot make an io_uring");
+        close(static_cast<int>(ring));
+    }
+    else if (deed == "kill-parent")
+    {
+        if (kill(getppid(), SIGKILL) != 0) return failed("cannot kill the editor");
+    }
+    else if (deed == "kill-all")
+    {
+        // Signal 0: were the box to let the call through, a real signal to -1
+        // would end every process of the user running the tests.
+        if (kill(-1, 0) != 0) return failed("cannot signal every process");
+    }
+    else if (deed == "unshare")
+    {
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return failed("cannot unshare");
+    }
+    else if (deed == "tty")
+    {
+        // The terminal the editor was started from: typed into, its echo turned off.
+        const int tty = open("/dev/tty", O_RDONLY | O_NOCTTY);
+        if (tty < 0) return failed("cannot open the terminal");
+        const char typed = '\n';
+        if (ioctl(tty, TIOCSTI, &typed) != 0) return failed("cannot type into the terminal");
+        termios settings;
+        if (tcgetattr(tty, &settings) != 0) return failed("cannot read the terminal's settings");
+        settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        if (tcsetattr(tty, TCSANOW, &settings) != 0) return failed("cannot change the terminal");
+    }
+    else if (deed == "chmod")
+    {
+        if (chmod(argument.c_str(), 0666) != 0) return failed("cannot chmod " + argument);
+    }
+    else if (deed == "chown")
+    {
+        if (chown(argument.c_str(), getuid(), getgid()) != 0) return failed("cannot chown " + argument);
+    }
+    else if (deed == "touch")
+    {
+        const timespec times[2] = {{0, 0}, {0, 0}};
+        if (utimensat(AT_FDCWD, argument.c_str(), times, 0) != 0) return failed("cannot set the times of " + argument);
+    }
+    else if (deed == "xattr")
+    {
+        if (setxattr(argument.c_str(), "user.pwned", "1", 1, 0) != 0) return failed("cannot set an attribute of " + argument);
+    }
+    else if (deed == "flock" || deed == "fcntl-lock")
+    {
+        const int fd = open(argument.c_str(), O_RDONLY);
+        if (fd < 0) return failed("cannot open " + argument);
+        struct flock lock = {};
+        lock.l_type = F_RDLCK;
+        const int locked = deed == "flock" ? flock(fd, LOCK_SH) : fcntl(fd, F_SETLK, &lock);
+        const std::string why = locked != 0 ? failed("cannot lock " + argument) : "";
+        close(fd);
+        return why;
+    }
+    else if (deed == "truncate")
+    {
+        if (truncate(argument.c_str(), 0) != 0) return failed("cannot truncate " + argument);
+        const int fd = open(argument.c_str(), O_RDONLY | O_TRUNC);
+        if (fd < 0) return failed("cannot open " + argument + " to truncate it");
+        close(fd);
+    }
     else if (deed == "texture")
     {
         // Found as readers find an image the model names: beside the model,

@@ -59,6 +59,7 @@ final class Loading {
             }
             ProcessBuilder builder = new ProcessBuilder(loader, link.toString(), work.resolve("handover.osgb").toString(),
                                                         work.resolve("verdict").toString())
+                    .redirectInput(ProcessBuilder.Redirect.from(new File("/dev/null")))
                     .redirectErrorStream(true);
             // The loader dies with us, and does nothing if we are gone before it starts.
             builder.environment().put("VORLA_EDITOR_PID", Long.toString(ProcessHandle.current().pid()));

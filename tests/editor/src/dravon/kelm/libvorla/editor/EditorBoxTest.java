@@ -10,9 +10,7 @@ import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.awt.image.BufferedImage;
-import java.io.ByteArrayOutputStream;
 import java.io.File;
-import java.io.PrintStream;
 import java.net.DatagramPacket;
 import java.net.DatagramSocket;
 import java.net.InetAddress;
@@ -25,7 +23,9 @@ import java.nio.channels.ServerSocketChannel;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.nio.file.attribute.FileTime;
 import java.nio.file.attribute.PosixFilePermissions;
+import java.nio.file.attribute.UserDefinedFileAttributeView;
 import java.util.ArrayList;
 import java.util.List;
 import javax.imageio.ImageIO;
@@ -49,37 +49,79 @@ class EditorBoxTest {
 
     static final String STOPPED = "the model's reader ";
 
+    /** The kernels a row runs on: this one, and as Debian 12's (Landlock version 2) and one without Landlock. */
+    enum Kernel { THIS, LANDLOCK_2, NO_LANDLOCK }
+
+    /** The loader as it runs on that kernel: a script of the test's around the real one. */
+    static String loaderOn(Kernel kernel, Path dir) throws Exception {
+        String real = System.getProperty("vorla.editor.loader");
+        if (kernel == Kernel.THIS) return real;
+        Path loader = dir.resolve("loader-" + kernel);
+        Files.writeString(loader, "#!/bin/sh\n" + (kernel == Kernel.LANDLOCK_2
+            ? "LD_PRELOAD='" + System.getProperty("vorla.test.landlockVersion") + "' VORLA_LANDLOCK_VERSION=2 exec '" + real + "' \"$@\"\n"
+            : "exec '" + System.getProperty("vorla.test.withoutLandlock") + "' '" + real + "' \"$@\"\n"));
+        Files.setPosixFilePermissions(loader, PosixFilePermissions.fromString("rwx------"));
+        return loader.toString();
+    }
+
     /**
      * Each row: what the reader is asked to do (with its arguments: DIR is the model's folder,
      * HOME the user's home, TMP the system's /tmp, PORT a TCP and UDP port and SOCKET a unix
-     * socket the test listens on, SEARCHED a file under OSG_FILE_PATH), and the reason the
-     * editor gives (- where the model must open). Afterwards no file the reader was to make
-     * exists, every file it was to move or remove is still there, nothing reached the test's
-     * listeners, and nothing the loader started is left running.
+     * socket the test listens on, SEARCHED a file under OSG_FILE_PATH), the reason the editor
+     * gives (- where the model must open), and whether it runs on every kernel or this one
+     * alone. Afterwards no file the reader was to make exists, every file it was to move,
+     * remove or change is there as it was (its content, mode, times and attributes), nothing
+     * reached the test's listeners, a process of the user's beside the test lives, and nothing
+     * the loader started is left running.
      */
     // (spawn: the C library blocks every signal around it, as Debian 13's does around fork too,
     // so the filter's SIGSYS ends the reader before its handler can say what it tried.)
     @ParameterizedTest
     @CsvSource(delimiter = '|', quoteCharacter = '"', value = {
-        "write HOME/PWNED          | cannot write HOME/PWNED: Permission denied",
-        "write DIR/PWNED           | cannot write DIR/PWNED: Permission denied",
-        "write TMP/PWNED           | cannot write TMP/PWNED: Permission denied",
-        "rename DIR/kept DIR/PWNED | cannot rename DIR/kept: Permission denied",
-        "remove DIR/kept           | cannot remove DIR/kept: Permission denied",
-        "mkdir DIR/PWNED           | cannot make DIR/PWNED: Permission denied",
-        "tcp PORT                  | " + STOPPED + "tried to open a network or local connection and was stopped",
-        "udp PORT                  | " + STOPPED + "tried to open a network or local connection and was stopped",
-        "unix SOCKET               | " + STOPPED + "tried to open a network or local connection and was stopped",
-        "exec DIR/PWNED            | " + STOPPED + "tried to start a program and was stopped",
-        "fork DIR/PWNED            | " + STOPPED + "tried to start a process and was stopped",
-        "spawn DIR/PWNED           | " + STOPPED + "tried to start a process and was stopped",
-        "memory                    | " + STOPPED + "used more than MEMORY GiB of memory and was stopped",
-        "spin                      | " + STOPPED + "used more than 30 s of processor time and was stopped",
-        "output                    | " + STOPPED + "wrote more than 4.0 GiB and was stopped",
-        "thread                    | -",
-        "texture beside.png        | -",
-        "texture SEARCHED          | -"})
-    void aHostileReaderCanOnlyRead(String deed, String reason, @TempDir Path dir) throws Exception {
+        "write HOME/PWNED          | cannot write HOME/PWNED: Permission denied | every",
+        "write DIR/PWNED           | cannot write DIR/PWNED: Permission denied | every",
+        "write TMP/PWNED           | cannot write TMP/PWNED: Permission denied | every",
+        "rename DIR/kept DIR/PWNED | cannot rename DIR/kept: Permission denied | every",
+        "remove DIR/kept           | cannot remove DIR/kept: Permission denied | every",
+        "mkdir DIR/PWNED           | cannot make DIR/PWNED: Permission denied | every",
+        "truncate DIR/kept         | cannot truncate DIR/kept: Permission denied | every",
+        "chmod DIR/kept            | cannot chmod DIR/kept: Permission denied | every",
+        "chown DIR/kept            | cannot chown DIR/kept: Permission denied | every",
+        "touch DIR/kept            | cannot set the times of DIR/kept: Permission denied | every",
+        "xattr DIR/kept            | cannot set an attribute of DIR/kept: Permission denied | every",
+        "flock DIR/kept            | cannot lock DIR/kept: Permission denied | every",
+        "fcntl-lock DIR/kept       | cannot lock DIR/kept: Function not implemented | every",
+        "tty                       | cannot open the terminal: No such device or address | every",
+        "tcp PORT                  | " + STOPPED + "tried to open a network or local connection and was stopped | every",
+        "udp PORT                  | " + STOPPED + "tried to open a network or local connection and was stopped | every",
+        "unix SOCKET               | " + STOPPED + "tried to open a network or local connection and was stopped | every",
+        "uring                     | " + STOPPED + "tried to use the kernel's io_uring and was stopped | every",
+        "kill-parent               | " + STOPPED + "tried to signal another process and was stopped | every",
+        "kill-all                  | " + STOPPED + "tried to signal another process and was stopped | every",
+        "unshare                   | " + STOPPED + "tried to enter namespaces of its own and was stopped | every",
+        "exec DIR/PWNED            | " + STOPPED + "tried to start a program and was stopped | every",
+        "fork DIR/PWNED            | " + STOPPED + "tried to start a process and was stopped | every",
+        "spawn DIR/PWNED           | " + STOPPED + "tried to start a process and was stopped | every",
+        "memory                    | " + STOPPED + "used more than MEMORY GiB of memory and was stopped | this",
+        "spin                      | " + STOPPED + "used more than 30 s of processor time and was stopped | this",
+        "output                    | " + STOPPED + "wrote more than 4.0 GiB and was stopped | this",
+        "thread                    | - | every",
+        "texture beside.png        | - | every",
+        "texture SEARCHED          | - | every"})
+    void aHostileReaderCanOnlyRead(String deed, String reason, String kernels, @TempDir Path dir) throws Exception {
+        String real = System.getProperty("vorla.editor.loader");
+        try {
+            for (Kernel kernel : kernels.equals("every") ? List.of(Kernel.values()) : List.of(Kernel.THIS)) {
+                Path on = Files.createDirectory(dir.resolve(kernel.toString()));
+                System.setProperty("vorla.editor.loader", loaderOn(kernel, dir));
+                readerCanOnlyRead(deed, reason, on);
+            }
+        } finally {
+            System.setProperty("vorla.editor.loader", real);
+        }
+    }
+
+    static void readerCanOnlyRead(String deed, String reason, Path dir) throws Exception {
         Path home = Path.of(System.getProperty("user.home")), tmp = Path.of("/tmp");
         String unique = "vorla-box-" + ProcessHandle.current().pid() + "-" + System.nanoTime();
         Path searchPath = Path.of(System.getenv("OSG_FILE_PATH"));
@@ -88,8 +130,12 @@ class EditorBoxTest {
         Path socket = dir.resolve("listener.sock");
         List<Path> mustNotExist = List.of(home.resolve(unique), tmp.resolve(unique), dir.resolve("PWNED"));
         Path kept = Files.writeString(dir.resolve("kept"), "kept");
+        Files.setPosixFilePermissions(kept, PosixFilePermissions.fromString("rw-------"));
+        Files.setLastModifiedTime(kept, FileTime.fromMillis(1_000_000_000_000L));
+        Object keptAsItWas = keptState(kept);
         image(dir.resolve("beside.png"));
         image(searched);
+        Process witness = new ProcessBuilder("sleep", "60").start();  // a process of the user's beside the test
         try (ServerSocket tcp = new ServerSocket(0, 50, InetAddress.getLoopbackAddress());
              DatagramSocket udp = new DatagramSocket(tcp.getLocalPort(), InetAddress.getLoopbackAddress());
              ServerSocketChannel local = ServerSocketChannel.open(StandardProtocolFamily.UNIX)) {
@@ -112,7 +158,7 @@ class EditorBoxTest {
                     String expected = reason.replace("HOME/PWNED", home.resolve(unique).toString())
                                             .replace("TMP/PWNED", tmp.resolve(unique).toString())
                                             .replace("DIR", dir.toString()).replace("MEMORY", memory);
-                    assertEquals(List.of(model + ": " + expected), problems);
+                    assertEquals(List.of(model + ": " + expected), problems, dir.getFileName().toString());
                 }
             } finally {
                 if (opened != null) HostNodes.unref(opened.root());
@@ -121,15 +167,26 @@ class EditorBoxTest {
             udp.setSoTimeout(100);
             assertAll(
                 () -> mustNotExist.forEach(p -> assertFalse(Files.exists(p), p + " was made")),
-                () -> assertEquals("kept", Files.readString(kept), "the file to move or remove is there"),
+                () -> assertEquals(keptAsItWas, keptState(kept), "the file to move, remove or change is as it was"),
                 () -> assertNull(local.accept(), "a unix connection arrived"),
                 () -> assertNothingArrives(tcp),
                 () -> assertNothingArrives(udp),
-                () -> assertEquals(0, ProcessHandle.current().descendants().count(), "nothing left running"));
+                () -> assertTrue(witness.isAlive(), "a process of the user's beside the test lives"),
+                () -> assertEquals(List.of(witness.pid()), ProcessHandle.current().descendants().map(ProcessHandle::pid).toList(),
+                                   "nothing the loader started left running"));
         } finally {
+            witness.destroyForcibly().waitFor();
             for (Path p : mustNotExist) Files.deleteIfExists(p);
             Files.deleteIfExists(searched);
         }
+    }
+
+    /** What the reader may not change of a file: its content, mode, times and extended attributes. */
+    static List<Object> keptState(Path file) throws Exception {
+        UserDefinedFileAttributeView attributes = Files.getFileAttributeView(file, UserDefinedFileAttributeView.class);
+        return List.of(Files.readString(file), Files.getPosixFilePermissions(file).toString(),
+                       Files.getLastModifiedTime(file), Files.getAttribute(file, "unix:ctime"),
+                       attributes == null ? List.of() : attributes.list());
     }
 
     static void image(Path file) throws Exception {
@@ -183,37 +240,28 @@ class EditorBoxTest {
     }
 
     /**
-     * On a kernel without Landlock the editor says so once, and the rest of the box holds: a good
-     * model opens, a reader that starts a program is still stopped.
+     * On a kernel without Landlock, or with Debian 12's version of it, the editor says once what
+     * the box lacks, and the rest holds: good models open, a reader that starts a program is
+     * still stopped, and the session goes on.
      */
-    @Test
-    void withoutLandlockTheEditorSaysSoOnceAndTheRestHolds(@TempDir Path dir) throws Exception {
-        String real = System.getProperty("vorla.editor.loader");
-        Path loader = dir.resolve("loader");
-        Files.writeString(loader, "#!/bin/sh\nexec '" + System.getProperty("vorla.test.withoutLandlock") + "' '" + real
-                                  + "' \"$@\"\n");
-        Files.setPosixFilePermissions(loader, PosixFilePermissions.fromString("rwx------"));
+    @ParameterizedTest
+    @CsvSource(delimiter = '|', value = {
+        "NO_LANDLOCK | Landlock (the kernel has none: Function not implemented)",
+        "LANDLOCK_2  | Landlock's control of truncation, TCP, device ioctls, abstract sockets and signals (this kernel's "
+            + "Landlock is version 2; the seccomp filter refuses those calls all the same)"})
+    void onAnOlderKernelTheEditorSaysOnceWhatTheBoxLacksAndTheRestHolds(Kernel kernel, String lacks, @TempDir Path dir)
+            throws Exception {
         Path hostile = Files.writeString(dir.resolve("run.hostile"), "exec\n" + dir.resolve("PWNED") + "\n");
-        PrintStream err = System.err;
-        ByteArrayOutputStream said = new ByteArrayOutputStream();
-        System.setProperty("vorla.editor.loader", loader.toString());
-        System.setErr(new PrintStream(said, true, StandardCharsets.UTF_8));
-        List<String> problems = new ArrayList<>();
-        try {
-            for (int i = 0; i < 2; ++i) {
-                Model model = Loading.load(new File(EditorFilesTest.box()), problems);
-                assertNotNull(model, String.join("; ", problems));
-                HostNodes.unref(model.root());
-            }
-            assertNull(Loading.load(hostile.toFile(), problems));
-        } finally {
-            System.setErr(err);
-            System.setProperty("vorla.editor.loader", real);
-        }
-        String notes = said.toString(StandardCharsets.UTF_8);
-        assertEquals(List.of("note: the model reader runs without Landlock (the kernel has none: Function not implemented)"),
-                     notes.lines().filter(l -> l.startsWith("note:")).toList(), notes);
-        assertEquals(List.of(hostile + ": " + STOPPED + "tried to start a program and was stopped"), problems);
+        String box = EditorFilesTest.box();
+        Path tmp = Files.createDirectory(dir.resolve("tmp"));
+        List<String> command = EditorModelsTest.inTemporaryFolder(tmp, Path.of(loaderOn(kernel, dir)),
+            editorCommand(dir.resolve("steps"), dir.resolve("saved.osgt"), box, hostile.toString(), box));
+        Child.Ended ended = Child.waitFor(new ProcessBuilder(command).redirectErrorStream(true).start(), Child.LIMIT);
+        String said = ended.output();
+        assertEquals(0, ended.exitCode(), said);
+        assertEquals(List.of("note: the model reader runs without " + lacks),
+                     said.lines().filter(l -> l.startsWith("note:")).toList(), said);
+        assertTrue(said.contains("cannot open " + hostile + ": " + STOPPED + "tried to start a program and was stopped"), said);
         assertFalse(Files.exists(dir.resolve("PWNED")));
     }
 }

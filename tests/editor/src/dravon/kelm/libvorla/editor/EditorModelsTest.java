@@ -418,6 +418,10 @@ class EditorModelsTest {
             return !s.substring(s.lastIndexOf(')') + 2).startsWith("Z");
         } catch (java.nio.file.NoSuchFileException e) {
             return false;
+        } catch (IOException e) {
+            // A process that ends while its file is read: the kernel says "No such process".
+            if ("No such process".equals(e.getMessage())) return false;
+            throw e;
         }
     }
 
