@@ -41,7 +41,11 @@ final class NativeLibrary {
                 }
             }
             if (found != null) {
-                load(() -> System.loadLibrary(NAME), found.getAbsolutePath() + " (found on java.library.path)");
+                // The very file found, by its absolute name: System.loadLibrary would search again, and
+                // take an empty entry of the path (LD_LIBRARY_PATH=":/x" gives one) for the current
+                // folder, where any file of that name would be loaded first.
+                String absolute = found.getAbsolutePath();
+                load(() -> System.load(absolute), absolute + " (found on java.library.path)");
             } else {
                 List<String> debian = debianJniFolders(System.getProperty("os.arch", ""));
                 for (String dir : debian) {

@@ -36,6 +36,12 @@ final class ChildJvm {
     /** Runs the child within the limit; one still running then is killed and fails the test. */
     static Result run(Duration limit, Class<?> mainClass, List<String> jvmOptions, String... args)
             throws IOException, InterruptedException {
+        return runIn(null, limit, mainClass, jvmOptions, args);
+    }
+
+    /** The same in that working folder (null: this process's). */
+    static Result runIn(Path folder, Duration limit, Class<?> mainClass, List<String> jvmOptions, String... args)
+            throws IOException, InterruptedException {
         List<String> command = new ArrayList<>();
         command.add(Paths.get(System.getProperty("java.home"), "bin", "java").toString());
         command.add("-Xcheck:jni");
@@ -47,7 +53,9 @@ final class ChildJvm {
         command.add(classPathOf(mainClass, Manipulator.class, dravon.kelm.libvorla.scenesupport.SceneNodes.class));
         command.add(mainClass.getName());
         command.addAll(List.of(args));
-        Child.Ended ended = Child.run(new ProcessBuilder(command).redirectErrorStream(true), limit);
+        ProcessBuilder builder = new ProcessBuilder(command).redirectErrorStream(true);
+        if (folder != null) builder.directory(folder.toFile());
+        Child.Ended ended = Child.run(builder, limit);
         return new Result(ended.exitCode(), ended.output());
     }
 
