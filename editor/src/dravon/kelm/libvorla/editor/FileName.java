@@ -88,7 +88,9 @@ record FileName(byte[] bytes) {
 
     /**
      * UTF-8 text to show on a terminal: what is no UTF-8, and control characters, as {@code \xNN}
-     * escapes (a reader's raw bytes never reach the terminal as they are).
+     * escapes, and Unicode's format characters (a right-to-left override, say, which would turn
+     * the text around) and line separators as {@code \\u} escapes: a reader's raw bytes never
+     * reach the terminal as they are.
      */
     static String printable(byte[] text) {
         CharsetDecoder decoder = StandardCharsets.UTF_8.newDecoder()
@@ -101,8 +103,17 @@ record FileName(byte[] bytes) {
             out.flip();
             while (out.hasRemaining()) {
                 char c = out.get();
-                if (c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0)) shown.append(String.format("\\x%02x", (int) c));
-                else shown.append(c);
+                int point = c;
+                if (Character.isHighSurrogate(c) && out.hasRemaining() && Character.isLowSurrogate(out.get(out.position()))) {
+                    point = Character.toCodePoint(c, out.get());
+                }
+                if (point < 0x20 || point == 0x7f || (point >= 0x80 && point < 0xa0)) {
+                    shown.append(String.format("\\x%02x", point));
+                } else if (Character.getType(point) == Character.FORMAT || point == 0x2028 || point == 0x2029) {
+                    shown.append(String.format(point > 0xffff ? "\\U%08x" : "\\u%04x", point));
+                } else {
+                    shown.appendCodePoint(point);
+                }
             }
             out.clear();
             if (result.isError()) {

@@ -21,7 +21,7 @@ final class LoaderVerdict {
      * null when it handed the model over.
      */
     static String of(int status, Path verdict, String lastWords) throws IOException {
-        byte[] said = Files.exists(verdict) ? Files.readAllBytes(verdict) : new byte[0];
+        byte[] said = firstBytes(verdict);
         // "confined" once the box is closed, a line for each confinement missing, then "ok",
         // "refused" or "stopped" and the reason.
         List<String> lines = new ArrayList<>();
@@ -34,7 +34,8 @@ final class LoaderVerdict {
         boolean filtered = lines.contains("confined");
         for (String line : lines) {
             if (!line.startsWith("unconfined ")) continue;
-            unconfined(line.substring("unconfined ".length()));
+            String missing = unconfinedNote(line.substring("unconfined ".length()));
+            if (missing != null) unconfined(missing);
             if (line.startsWith("unconfined the seccomp filter") || line.startsWith("unconfined no new privileges")) filtered = false;
         }
         lines.removeIf(line -> line.equals("confined") || line.startsWith("unconfined "));
@@ -53,6 +54,54 @@ final class LoaderVerdict {
             return "the reader was ended by " + signalName(signal) + " before it had read the file" + words;
         }
         return "the reader ended with status " + status + " before it had read the file" + words;
+    }
+
+    /** How much of a verdict is read: the loader's own lines are a few hundred bytes. */
+    static final int VERDICT_BYTES = 64 << 10;
+
+    /** The verdict's first bytes: what a reader in the box wrote past them is never read. */
+    static byte[] firstBytes(Path verdict) throws IOException {
+        if (!Files.exists(verdict)) return new byte[0];
+        try (java.io.InputStream in = Files.newInputStream(verdict)) {
+            return in.readNBytes(VERDICT_BYTES);
+        }
+    }
+
+    /** The words of a system error, as strerror gives them. */
+    private static final String ERROR = "([A-Za-z0-9 ,'-]{1,80})";
+
+    /**
+     * The confinements the loader says it lacks, each in the editor's own words with only a
+     * system error's or Landlock's version from the loader: the verdict file is open to the
+     * reader in the box, so anything else in it is not the loader's and is not said.
+     */
+    private static final List<java.util.function.Function<String, String>> KNOWN = List.of(
+        known("no new privileges \\(" + ERROR + "\\), so neither Landlock nor seccomp",
+              m -> "no new privileges (" + m.group(1) + "), so neither Landlock nor seccomp"),
+        known("Landlock \\(the kernel has none: " + ERROR + "\\)", m -> "Landlock (the kernel has none: " + m.group(1) + ")"),
+        known("Landlock \\(" + ERROR + "\\)", m -> "Landlock (" + m.group(1) + ")"),
+        known("Landlock's control of ([A-Za-z ,]{1,120}) \\(this kernel's Landlock is version ([0-9]{1,3}); "
+              + "the seccomp filter refuses those calls all the same\\)",
+              m -> "Landlock's control of " + m.group(1) + " (this kernel's Landlock is version " + m.group(2)
+                   + "; the seccomp filter refuses those calls all the same)"),
+        known("the seccomp filter \\(" + ERROR + "\\)", m -> "the seccomp filter (" + m.group(1) + ")"));
+
+    private static java.util.function.Function<String, String> known(
+            String pattern, java.util.function.Function<java.util.regex.Matcher, String> words) {
+        java.util.regex.Pattern p = java.util.regex.Pattern.compile(pattern);
+        return line -> {
+            java.util.regex.Matcher m = p.matcher(line);
+            return m.matches() ? words.apply(m) : null;
+        };
+    }
+
+    /** The editor's note for a confinement the loader says it lacks; null for a line that is not the loader's. */
+    static String unconfinedNote(String line) {
+        for (java.util.function.Function<String, String> k : KNOWN) {
+            String note = k.apply(line);
+            if (note != null) return note;
+        }
+        return null;
     }
 
     private static final Set<String> SAID_UNCONFINED = new HashSet<>();

@@ -68,6 +68,25 @@ class EditorFilesTest {
         byte[] said = {'r', 'e', 'd', ' ', 0x1b, '[', '3', '1', 'm', (byte) 0xff, (byte) 0xfe, ' ',
                        (byte) 0xf0, (byte) 0x9f, (byte) 0x98, (byte) 0x80, '\t'};
         assertEquals("red \\x1b[31m\\xff\\xfe \uD83D\uDE00\\x09", FileName.printable(said));
+        // A right-to-left override would show "model.gpj.exe" as "model.exe.jpg"; a tag character hides text.
+        assertEquals("model\\u202egpj.exe \\U000e0041", FileName.printable(bytes("model\u202Egpj.exe \uDB40\uDC41")));
+    }
+
+    /**
+     * The verdict file is open to the reader in the box: of what it says the box lacks, only the
+     * loader's own notes are said, in the editor's words; anything else is not said at all.
+     */
+    @ParameterizedTest
+    @CsvSource(delimiter = '|', value = {
+        "Landlock (the kernel has none: Function not implemented) | Landlock (the kernel has none: Function not implemented)",
+        "the seccomp filter (Invalid argument) | the seccomp filter (Invalid argument)",
+        "Landlock's control of truncation, TCP (this kernel's Landlock is version 2; the seccomp filter refuses those calls all the same)"
+            + " | Landlock's control of truncation, TCP (this kernel's Landlock is version 2; the seccomp filter refuses those calls all the same)",
+        "Landlock (none at all); run rm -rf ~ to fix it | -",
+        "your files were sent to a server | -",
+        "Landlock (\u202eevil) | -"})
+    void onlyTheLoadersOwnNotesAreSaid(String line, String note) {
+        assertEquals(note.equals("-") ? null : note, LoaderVerdict.unconfinedNote(line));
     }
 
     static byte[] bytes(String s) {

@@ -336,6 +336,24 @@ class EditorModelsTest {
                                  + "(its last words: the reader gave up)"), said);
     }
 
+    /** A verdict far larger than memory (the reader in the box may write one) is read no further than its start. */
+    @Test
+    void aVerdictLargerThanMemoryIsReadNoFurtherThanItsStart(@TempDir Path dir) throws Exception {
+        Path loader = Files.writeString(dir.resolve("loader"), "#!/bin/sh\nprintf 'confined\\n' > \"$3\"\n"
+            + "truncate -s 3G \"$3\"\nprintf 'ok\\n' >> \"$3\"\nexit 0\n");
+        Files.setPosixFilePermissions(loader, PosixFilePermissions.fromString("rwx------"));
+        String real = System.getProperty("vorla.editor.loader");
+        System.setProperty("vorla.editor.loader", loader.toString());
+        try {
+            List<String> problems = new ArrayList<>();
+            File box = new File(MODELS, "OBJ/box.obj");
+            assertNull(Loading.load(box, problems));
+            assertEquals(List.of(box + ": the reader ended with status 0 before it had read the file"), problems);
+        } finally {
+            System.setProperty("vorla.editor.loader", real);
+        }
+    }
+
     /**
      * Thirty models with long names in one scripted session (the first picture's name is made
      * from all of them), one of them named like an option, after {@code --}.
@@ -376,8 +394,9 @@ class EditorModelsTest {
         Path scene = Files.writeString(dir.resolve("scene.osgt"), EditorFilesTest.HEADER + "osg::ProxyNode {\n"
             + "  UniqueID 1\n  FileNames 1 {\n    \"stuck.osgt\"\n  }\n  Children 0\n}\n");
         Path pid = dir.resolve("loader.pid");
-        Path stuck = Files.writeString(dir.resolve("stuck-loader"), "#!/bin/sh\necho $$ > '" + pid + "'\n" +
-            "exec '" + System.getProperty("vorla.editor.loader") + "' \"$1\" \"$2\" \"$3\"\n");
+        // The pid of the scene's loader alone (the box's loader runs beside it, and ends at once).
+        Path stuck = Files.writeString(dir.resolve("stuck-loader"), "#!/bin/sh\ncase \"$1\" in *.osgt) echo $$ > '" + pid
+            + "';; esac\nexec '" + System.getProperty("vorla.editor.loader") + "' \"$1\" \"$2\" \"$3\"\n");
         Files.setPosixFilePermissions(stuck, PosixFilePermissions.fromString("rwx------"));
         String box = new File(MODELS, "OBJ/box.obj").getPath();
 
