@@ -450,8 +450,8 @@ void enterModelFolder(const char* model)
 }
 
 // The write mode: the scene (an .osgb the editor wrote) written with the
-// writer of the target's format, by name, into the editor's staging folder;
-// the verdict on descriptor 3.
+// writer of the target's format, by name, into the editor's staging folder
+// (descriptor 4, named through /proc/self/fd/4); the verdict on descriptor 3.
 int writeScene(const char* scene, const std::string& target, const std::string& dir)
 {
     std::string verdict;
@@ -490,7 +490,8 @@ int main(int argc, char** argv)
     }
     // No terminal: a session of its own, so that no controlling terminal is
     // left to type into or to reset, standard input from /dev/null, and no
-    // descriptor but the standard ones (and, writing, the verdict's).
+    // descriptor but the standard ones (and, writing, the verdict's and the
+    // staging folder's, 3 and 4).
     setsid();
     const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (nothing >= 0)
@@ -498,7 +499,7 @@ int main(int argc, char** argv)
         dup2(nothing, STDIN_FILENO);
         close(nothing);
     }
-    close_range(writing ? 4 : 3, ~0u, 0);
+    close_range(writing ? 5 : 3, ~0u, 0);
     if (writing) return writeScene(argv[2], argv[3], argv[4]);
     // Opened before any reader runs: the verdict can always be given.
     const int verdict = open(argv[3], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

@@ -46,10 +46,35 @@ using namespace vorlaeditor;
 
 namespace {
 
-void removeStaging(const std::string& staging)
+// A descriptor's own path: through it a name reaches what the descriptor
+// was opened on, whatever another process has since renamed in its place.
+std::string pathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Copies a file's bytes into a new file: true, or false with errno set.
+bool copyFile(const std::string& from, const std::string& to)
 {
-    for (const std::string& entry : entriesOf(staging)) unlink((staging + "/" + entry).c_str());
-    rmdir(staging.c_str());
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    bool copied = out >= 0;
+    char buffer[1 << 16];
+    while (copied)
+    {
+        const ssize_t n = read(in, buffer, sizeof buffer);
+        if (n == 0) break;
+        copied = n > 0;
+        for (ssize_t done = 0; copied && done < n;)
+        {
+            const ssize_t w = write(out, buffer + done, static_cast<std::size_t>(n - done));
+            copied = w > 0;
+            done += copied ? w : 0;
+        }
+    }
+    const int error = errno;
+    if (out >= 0) close(out);
+    close(in);
+    errno = error;
+    return copied;
 }
 
 // Writes the staged file's bytes into the target itself, so that every hard
@@ -124,7 +149,12 @@ struct Save
     std::set<std::pair<dev_t, ino_t>> opened;
     osg::ref_ptr<osg::Group> root;
 
-    std::string staging;
+    // The target's folder and the staging folder, each used through its
+    // descriptor's path (pathOf): a name in a folder others may write can be
+    // swapped for a link between two calls, a descriptor cannot.
+    int dirFd = -1, stagingFd = -1;
+    std::string folder, staging, stagingName;
+    bool keepStaging = false;  // it holds an old file that could not be put back
     std::string why;
     bool inPlace = false;
     bool replacing = false;
@@ -249,10 +279,22 @@ struct Save
         }
         int verdict[2];
         if (pipe2(verdict, O_CLOEXEC) != 0) return std::string("could not start the writer: ") + std::strerror(errno);
+        // The writer works in the staging folder through its descriptor, as
+        // descriptor 4 (a copy above the standard ones, so that the one given
+        // is never already 4).
+        const int given = fcntl(stagingFd, F_DUPFD_CLOEXEC, 10);
+        if (given < 0)
+        {
+            close(verdict[0]);
+            close(verdict[1]);
+            return std::string("could not start the writer: ") + std::strerror(errno);
+        }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, verdict[1], 3);
-        const std::string target = staging + "/" + name, parent = std::to_string(getpid());
+        posix_spawn_file_actions_adddup2(&actions, given, 4);
+        const std::string inWriter = "/proc/self/fd/4";
+        const std::string target = inWriter + "/" + name, parent = std::to_string(getpid());
         const std::string pidVariable = "VORLA_EDITOR_PID=" + parent;
         std::vector<std::string> environment;
         for (char** e = environ; *e; ++e)
@@ -264,12 +306,13 @@ struct Save
         for (std::string& e : environment) envp.push_back(&e[0]);
         envp.push_back(nullptr);
         std::string program = helper;
-        std::string mode = "--write", from = scene, to = target, folder = dir;
-        char* argv[] = {&program[0], &mode[0], &from[0], &to[0], &folder[0], nullptr};
+        std::string mode = "--write", from = inWriter + "/" + kSceneFile, to = target, saveFolder = dir;
+        char* argv[] = {&program[0], &mode[0], &from[0], &to[0], &saveFolder[0], nullptr};
         pid_t child = 0;
         const int spawned = posix_spawn(&child, helper.c_str(), &actions, nullptr, argv, envp.data());
         posix_spawn_file_actions_destroy(&actions);
         close(verdict[1]);
+        close(given);
         if (spawned != 0)
         {
             close(verdict[0]);
@@ -309,7 +352,7 @@ struct Save
         for (const std::string& file : files)
         {
             struct stat there;
-            if (file == name || lstat((dir + "/" + file).c_str(), &there) != 0) continue;
+            if (file == name || lstat((folder + "/" + file).c_str(), &there) != 0) continue;
             if (overwrite || (S_ISREG(there.st_mode) && isIn(writtenHere, there) && !isIn(opened, there))) continue;
             why = "would replace " + dir + "/" + file + ", which it was not asked to write (use --overwrite)";
             return;
@@ -327,16 +370,25 @@ struct Save
         for (std::size_t i = 0; why.empty() && i < files.size(); ++i)
         {
             const std::string& file = files[i];
-            const std::string staged = staging + "/" + file, target = dir + "/" + file;
+            const std::string staged = staging + "/" + file, target = folder + "/" + file;
             if (inPlace && file == name)
             {
                 if (!copyInto(staged, target)) why = failure("could not write into " + target, errno, dir);
                 continue;
             }
             // The old file kept under a second name in the staging folder
-            // until the save has ended, to be put back.
+            // until the save has ended, to be put back: a second link to it,
+            // or, where the file system has no hard links, a copy; a save
+            // that can keep neither replaces nothing.
             std::string backup = staging + "/.old." + std::to_string(i);
-            if (access(target.c_str(), F_OK) != 0 || link(target.c_str(), backup.c_str()) != 0) backup.clear();
+            struct stat there;
+            if (lstat(target.c_str(), &there) != 0) backup.clear();
+            else if (link(target.c_str(), backup.c_str()) != 0 &&
+                     (!copyFile(target, backup) || chmod(backup.c_str(), there.st_mode & 07777) != 0))
+            {
+                why = failure("could not keep the old " + file + " to put back should the save fail", errno, dir);
+                break;
+            }
             if (std::rename(staged.c_str(), target.c_str()) != 0)
             {
                 why = failure("could not put " + file + " in place", errno, dir);
@@ -347,9 +399,15 @@ struct Save
         if (why.empty()) return;
         for (auto it = done.rbegin(); it != done.rend(); ++it)
         {
-            const std::string target = dir + "/" + it->file;
+            const std::string target = folder + "/" + it->file;
             if (it->backup.empty()) unlink(target.c_str());
-            else std::rename(it->backup.c_str(), target.c_str());
+            else if (std::rename(it->backup.c_str(), target.c_str()) != 0)
+            {
+                // The old file stays where it is, named, and so does the folder that holds it.
+                why += "; the old " + it->file + " could not be put back (" + std::strerror(errno) + "): it is " +
+                       dir + "/" + stagingName + "/" + it->backup.substr(it->backup.rfind('/') + 1);
+                keepStaging = true;
+            }
         }
     }
 
@@ -360,13 +418,21 @@ struct Save
         // A folder of this save's own, named apart from the target (whose
         // name may be as long as a name can be): one that a killed save
         // left, whatever its process id, is never in the way.
-        staging = dir + "/.vorla-save.XXXXXX";
-        if (!mkdtemp(&staging[0]))
+        dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd < 0)
         {
-            why = "could not make a folder beside it in " + dir + ": " + std::strerror(errno);
-            staging.clear();
+            why = "cannot reach the folder " + dir + ": " + std::strerror(errno);
             return;
         }
+        folder = pathOf(dirFd);
+        std::string made = folder + "/.vorla-save.XXXXXX";
+        if (!mkdtemp(&made[0]))
+        {
+            why = "could not make a folder beside it in " + dir + ": " + std::strerror(errno);
+            return;
+        }
+        stagingName = made.substr(folder.size() + 1);
+        if (!openStaging()) return;
         write();
         // The target last, after any file of the writer's own.
         std::vector<std::string> files;
@@ -397,18 +463,53 @@ struct Save
             for (const std::string& file : files)
             {
                 struct stat placed;
-                if (stat((dir + "/" + file).c_str(), &placed) == 0) writtenHere.insert({placed.st_dev, placed.st_ino});
+                if (stat((folder + "/" + file).c_str(), &placed) == 0) writtenHere.insert({placed.st_dev, placed.st_ino});
             }
         }
-        removeStaging(staging);
-        if (!why.empty()) return;
+        removeStaging();
         // The renames themselves durable too.
-        const int folderFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folderFd >= 0)
+        if (why.empty()) fsync(dirFd);
+    }
+
+    // The staging folder just made, opened and checked to be that folder: the
+    // user's own, private and empty. In a folder others may write, another
+    // user may have renamed another folder, or a link, to its name meanwhile.
+    bool openStaging()
+    {
+        stagingFd = openat(dirFd, stagingName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat own = {};
+        if (stagingFd < 0 || fstat(stagingFd, &own) != 0 || own.st_uid != geteuid() || (own.st_mode & 07777) != 0700 ||
+            own.st_nlink != 2 || !entriesOf(pathOf(stagingFd)).empty())
         {
-            fsync(folderFd);
-            close(folderFd);
+            why = "the folder it made in " + dir + " was replaced by another before the save could use it "
+                  "(can other users write in " + dir + "?)";
+            if (stagingFd >= 0) close(stagingFd);
+            stagingFd = -1;
+            return false;
         }
+        staging = pathOf(stagingFd);
+        return true;
+    }
+
+    // What the save wrote in its staging folder goes, and the folder with it,
+    // unless it holds an old file that could not be put back.
+    void removeStaging()
+    {
+        if (stagingFd >= 0 && !keepStaging)
+        {
+            for (const std::string& entry : entriesOf(staging)) unlinkat(stagingFd, entry.c_str(), 0);
+            // By name: what another user may have put under it instead is no folder of the save's, and
+            // is left; an empty one goes.
+            unlinkat(dirFd, stagingName.c_str(), AT_REMOVEDIR);
+        }
+        if (stagingFd >= 0) close(stagingFd);
+        stagingFd = -1;
+    }
+
+    ~Save()
+    {
+        removeStaging();
+        if (dirFd >= 0) close(dirFd);
     }
 };
 

@@ -391,6 +391,40 @@ class EditorFilesTest {
         return said;
     }
 
+    /**
+     * In a folder others may write, another user renames the save's staging folder away and puts a
+     * link to a folder of the user's in its place while the writer runs (done here by the writer's
+     * own wrapper, as the other user would between two calls): the writer still writes into the
+     * staging folder it was given, the save moves only what it wrote, and the user's folder is as
+     * it was.
+     */
+    @Test
+    void aStagingFolderSwappedForALinkTouchesNothingOfTheUsers(@TempDir Path dir) throws Exception {
+        Path victim = Files.createDirectory(dir.resolve("private"));
+        Path secret = Files.writeString(victim.resolve("secret"), "mine");
+        Path shared = Files.createDirectory(dir.resolve("shared"));
+        String real = System.getProperty("vorla.editor.loader");
+        Path swapping = Files.writeString(dir.resolve("swapping-writer"), "#!/bin/sh\n"
+            + "if [ \"$1\" = --write ]; then\n"
+            + "  for staging in \"$4\"/.vorla-save.*; do mv \"$staging\" \"$4/swapped-away\"; ln -s '" + victim
+            + "' \"$staging\"; done\n"
+            + "fi\nexec '" + real + "' \"$@\"\n");
+        Files.setPosixFilePermissions(swapping, PosixFilePermissions.fromString("rwx------"));
+        editing(new File(box()), e -> {
+            System.setProperty("vorla.editor.loader", swapping.toString());
+            try {
+                assertNull(e.save(shared.resolve("scene.obj").toFile()));
+            } finally {
+                System.setProperty("vorla.editor.loader", real);
+            }
+        });
+        assertEquals(List.of("secret"), Arrays.stream(victim.toFile().list()).toList(), "nothing moved into or out of it");
+        assertEquals("mine", Files.readString(secret));
+        long back = HostModels.readModel(shared.resolve("scene.obj").toString());
+        assertTrue(back != 0, "the save is the scene");
+        HostNodes.unref(back);
+    }
+
     // The files beside a target.
 
     /**

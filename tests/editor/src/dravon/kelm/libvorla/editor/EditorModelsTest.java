@@ -420,6 +420,53 @@ class EditorModelsTest {
         assertEquals(List.of(), Arrays.asList(tmp.toFile().list()), "nothing left in the temporary folder");
     }
 
+    /**
+     * The next editor removes what a killed one left only in the user's own private folder, and
+     * follows no link there: a folder another user planted in the shared temporary folder, and a
+     * link in the user's folder to a folder of the user's, are left alone, and what they lead to
+     * with them.
+     */
+    @Test
+    void leftoversAreRemovedOnlyInTheUsersOwnFolderAndNoLinkIsFollowed(@TempDir Path dir) throws Exception {
+        Path tmp = Files.createDirectory(dir.resolve("tmp"));
+        Path victim = Files.createDirectory(dir.resolve("victim"));
+        Files.writeString(victim.resolve("kept"), "kept");
+        // No process has this id (above any pid_max): an editor of it is gone.
+        Path planted = Files.createDirectory(tmp.resolve("vorla-editor.999999999.planted"));
+        Files.createSymbolicLink(planted.resolve("link"), victim.resolve("kept"));
+        Path own = Files.createDirectory(tmp.resolve("vorla-editor-" + Files.getAttribute(Path.of("/proc/self"), "unix:uid")),
+                                         PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rwx------")));
+        Files.createSymbolicLink(own.resolve("vorla-editor.999999999.link"), victim);
+        String box = new File(MODELS, "OBJ/box.obj").getPath();
+        Child.Ended ended = Child.waitFor(new ProcessBuilder(inTemporaryFolder(tmp, Path.of(System.getProperty("vorla.editor.loader")),
+            editorCommand(dir.resolve("steps"), dir.resolve("saved.osgt"), box))).redirectErrorStream(true).start(), Child.LIMIT);
+        assertEquals(0, ended.exitCode(), ended.output());
+        assertEquals("kept", Files.readString(victim.resolve("kept")));
+        assertTrue(Files.isSymbolicLink(planted.resolve("link")), "another user's folder is not the editor's to clean");
+        assertTrue(Files.isSymbolicLink(own.resolve("vorla-editor.999999999.link")), "a link is no folder of the editor's");
+    }
+
+    /** With XDG_RUNTIME_DIR set, the handover folders are made there, and go with the editor. */
+    @Test
+    void theHandoverFoldersAreMadeInTheUsersRuntimeFolder(@TempDir Path dir) throws Exception {
+        Path tmp = Files.createDirectory(dir.resolve("tmp"));
+        Path runtime = Files.createDirectory(dir.resolve("runtime"),
+                                             PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rwx------")));
+        Path handovers = dir.resolve("handovers");
+        Path recording = Files.writeString(dir.resolve("recording-loader"), "#!/bin/sh\necho \"$2\" >> '" + handovers
+            + "'\nexec '" + System.getProperty("vorla.editor.loader") + "' \"$@\"\n");
+        Files.setPosixFilePermissions(recording, PosixFilePermissions.fromString("rwx------"));
+        ProcessBuilder editor = new ProcessBuilder(inTemporaryFolder(tmp, recording, editorCommand(dir.resolve("steps"),
+            dir.resolve("saved.osgt"), new File(MODELS, "OBJ/box.obj").getPath()))).redirectErrorStream(true);
+        editor.environment().put("XDG_RUNTIME_DIR", runtime.toString());
+        Child.Ended ended = Child.waitFor(editor.start(), Child.LIMIT);
+        assertEquals(0, ended.exitCode(), ended.output());
+        String handedOver = Files.readString(handovers).strip();
+        assertTrue(handedOver.startsWith(runtime.resolve("vorla-editor.").toString()), handedOver);
+        assertEquals(List.of(), Arrays.asList(runtime.toFile().list()), "gone with the editor");
+        assertEquals(List.of(), Arrays.asList(tmp.toFile().list()), "nothing in the temporary folder");
+    }
+
     /** The editor's command with that temporary folder and that model loader. */
     static List<String> inTemporaryFolder(Path tmp, Path loader, List<String> command) {
         List<String> changed = new ArrayList<>(command);
