@@ -48,7 +48,28 @@ final class Playback {
 
     /** Reads the whole file first: a bad line stops the session before it starts. */
     static List<Event> read(Path file) throws IOException, BadLine {
-        return parse(file, Files.readAllLines(file, StandardCharsets.UTF_8));
+        byte[] bytes = Files.readAllBytes(file);
+        List<String> lines = new ArrayList<>();
+        for (int start = 0, n = 1; start <= bytes.length; ++n) {
+            int end = start;
+            while (end < bytes.length && bytes[end] != '\n') ++end;
+            java.nio.charset.CharsetDecoder utf8 = StandardCharsets.UTF_8.newDecoder()
+                .onMalformedInput(java.nio.charset.CodingErrorAction.REPORT)
+                .onUnmappableCharacter(java.nio.charset.CodingErrorAction.REPORT);
+            java.nio.ByteBuffer line = java.nio.ByteBuffer.wrap(bytes, start, end - start);
+            try {
+                lines.add(utf8.decode(line).toString());
+            } catch (java.nio.charset.CharacterCodingException bad) {
+                int at = start;
+                java.nio.CharBuffer out = java.nio.CharBuffer.allocate(end - start + 1);
+                java.nio.ByteBuffer again = java.nio.ByteBuffer.wrap(bytes, start, end - start);
+                utf8.reset().decode(again, out, true);
+                at = again.position();
+                throw new BadLine(file, n, String.format("the byte 0x%02x at offset %d of the file is no UTF-8", bytes[at] & 0xff, at));
+            }
+            start = end + 1;
+        }
+        return parse(file, lines);
     }
 
     /** The events of those lines of that file. */
@@ -83,12 +104,15 @@ final class Playback {
         };
     }
 
+    /** How far from the window's corner a pixel of an event may lie: farther is no place a person points at. */
+    static final double FARTHEST = 100_000;
+
     static String numbers(List<String> words, int from, int count, String usage) {
         if (words.size() != from + count) return usage;
         for (int i = from; i < from + count; ++i) {
             try {
                 double v = Double.parseDouble(words.get(i));
-                if (!Double.isFinite(v)) return usage;
+                if (!Double.isFinite(v) || Math.abs(v) > FARTHEST) return usage + ", window pixels within 100000";
             } catch (NumberFormatException e) {
                 return usage;
             }

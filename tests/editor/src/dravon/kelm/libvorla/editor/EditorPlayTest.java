@@ -252,11 +252,20 @@ class EditorPlayTest {
         "# a comment\\n\\nkey 3\\njump 1 2 | 2 | session.play:4: no such event: jump 1 2",
         "key 3\\nclick 10 | 2 | session.play:2: click takes X Y: click 10",
         "key q | 2 | session.play:1: key takes one of g, u, h, 1 to 5, ctrl+z, ctrl+y, ctrl+shift+z: key q",
-        "frames 2\\nselect nobody | 2 | session.play:2: no part is named \"nobody\""})
+        "frames 2\\nselect nobody | 2 | session.play:2: no part is named \"nobody\"",
+        "key 3\\ndrag 10 10 1e308 10 | 2 | session.play:2: drag takes X1 Y1 X2 Y2, window pixels within 100000: drag 10 10 1e308 10",
+        "key 3\\nkey <ff> | 2 | session.play:2: the byte 0xff at offset 10 of the file is no UTF-8"})
     void aSessionFileIsPlayedOrItsBadLineNamed(String lines, int status, String said, @TempDir Path dir) throws Exception {
         Path saved = dir.resolve("saved.osgt");
-        Path session = Files.writeString(dir.resolve("session.play"),
-                                         lines.replace("\\n", "\n").replace("SAVED", saved.toString()) + "\n");
+        // <ff>: a byte that is no UTF-8.
+        String text = lines.replace("\\n", "\n").replace("SAVED", saved.toString()) + "\n";
+        java.io.ByteArrayOutputStream bytes = new java.io.ByteArrayOutputStream();
+        String[] pieces = text.split("<ff>", -1);
+        for (int i = 0; i < pieces.length; ++i) {
+            if (i > 0) bytes.write(0xff);
+            bytes.writeBytes(pieces[i].getBytes(StandardCharsets.UTF_8));
+        }
+        Path session = Files.write(dir.resolve("session.play"), bytes.toByteArray());
         List<String> command = new ArrayList<>(editorCommand(dir.resolve("steps"), saved, spider().getPath()));
         int script = command.indexOf("--script");
         command.set(script, "--play");
