@@ -240,6 +240,26 @@ class EditorBoxTest {
     }
 
     /**
+     * Started from a terminal (a pseudo-terminal of script(1)), the editor leaves its loaders none
+     * to reach: a reader that would type into it and turn its echo off is refused, the other model
+     * opens, and the terminal's settings after the session are those before it.
+     */
+    @Test
+    void aReaderCannotReachTheTerminalTheEditorWasStartedFrom(@TempDir Path dir) throws Exception {
+        Path hostile = Files.writeString(dir.resolve("tty.hostile"), "tty\n");
+        String editor = editorCommand(dir.resolve("steps"), dir.resolve("saved.osgt"), EditorFilesTest.box(), hostile.toString())
+            .stream().map(w -> "'" + w.replace("'", "'\\''") + "'").collect(java.util.stream.Collectors.joining(" "));
+        Process p = new ProcessBuilder("script", "-qec", "stty -g; " + editor + "; stty -g", "/dev/null")
+            .redirectInput(ProcessBuilder.Redirect.from(new File("/dev/null"))).redirectErrorStream(true).start();
+        Child.Ended ended = Child.waitFor(p, Child.LIMIT);
+        List<String> said = ended.output().lines().map(String::strip).toList();
+        assertEquals(0, ended.exitCode(), ended.output());
+        assertTrue(said.contains("cannot open " + hostile + ": cannot open the terminal: No such device or address"),
+                   ended.output());
+        assertEquals(said.get(0), said.get(said.size() - 1), "the terminal's settings as they were: " + ended.output());
+    }
+
+    /**
      * On a kernel without Landlock, or with Debian 12's version of it, the editor says once what
      * the box lacks, and the rest holds: good models open, a reader that starts a program is
      * still stopped, and the session goes on.
