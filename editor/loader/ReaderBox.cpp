@@ -4,6 +4,7 @@
 
 #include <seccomp.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -12,9 +13,14 @@
 #include <initializer_list>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
 #include <linux/landlock.h>
+#include <linux/seccomp.h>
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -224,69 +230,194 @@ constexpr const char* kFileChanges[] = {
     "removexattrat", "flock", "openat2",
 };
 
+// The filter as a BPF program written out, as OpenSSH's sandbox writes its
+// own: libseccomp only names the calls for this architecture. The calls' rules
+// hang off a binary tree of their numbers, so that a call passes a few tests,
+// not the whole list: the kernel runs the filter over every call number once
+// when it is loaded (to cache the calls it always allows), and a list of this
+// length cost 0.6 ms of every load there. Each rule tests the call's number
+// and, for the few calls that depend on their arguments, one argument's lower
+// 32 bits (flags, commands and process ids are 32-bit values to the kernel).
+class Filter
+{
+    public:
+        // The call, if this architecture has it, always gets that action.
+        void always(const char* name, uint32_t action)
+        {
+            const int call = number(name);
+            if (call >= 0) add(call, {ret(action)});
+        }
+
+        // The call gets `action` when the argument has any of the bits, else `otherwise`.
+        void byBits(const char* name, unsigned int argument, uint32_t bits, uint32_t action, uint32_t otherwise)
+        {
+            const int call = number(name);
+            if (call < 0) return;
+            add(call, {loadArgument(argument), BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, bits, 1, 0), ret(otherwise), ret(action)});
+        }
+
+        // The call is allowed when the argument is one of the values, else gets `otherwise`.
+        void byValue(const char* name, unsigned int argument, std::initializer_list<uint32_t> values, uint32_t otherwise)
+        {
+            const int call = number(name);
+            if (call < 0) return;
+            std::vector<sock_filter> rule = {loadArgument(argument)};
+            // Each equal value jumps over the values after it and the refusal, to the allowing return.
+            auto after = static_cast<unsigned char>(values.size());
+            for (uint32_t value : values) rule.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, value, after--, 0));
+            rule.push_back(ret(otherwise));
+            rule.push_back(ret(SECCOMP_RET_ALLOW));
+            add(call, rule);
+        }
+
+        // The whole 64-bit argument is zero (a null pointer): allowed; else `otherwise`.
+        void ifNull(const char* name, unsigned int argument, uint32_t otherwise)
+        {
+            const int call = number(name);
+            if (call < 0) return;
+            add(call, {loadArgument(argument), BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 0, 3), loadArgument(argument, true),
+                       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 0, 1), ret(SECCOMP_RET_ALLOW), ret(otherwise)});
+        }
+
+        // Loads it for good, `last` for every call without a rule; the calls of another
+        // architecture (or ABI) kill the process.
+        std::string load(uint32_t last)
+        {
+            std::vector<sock_filter> whole = {
+                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, seccomp_arch_native(), 1, 0),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+#if defined(__x86_64__)
+                // x32's calls, numbered from bit 30, are no calls of this program's.
+                BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 0x40000000u, 0, 1),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+#endif
+            };
+            std::sort(_rules.begin(), _rules.end(), [](const Rule& a, const Rule& b) { return a.call < b.call; });
+            const std::vector<sock_filter> rules = tree(0, _rules.size(), last);
+            whole.insert(whole.end(), rules.begin(), rules.end());
+            if (whole.size() > BPF_MAXINSNS) return "the seccomp filter (too long for the kernel)";
+            sock_fprog program = {static_cast<unsigned short>(whole.size()), whole.data()};
+            if (syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) != 0)
+            {
+                return std::string("the seccomp filter (") + std::strerror(errno) + ")";
+            }
+            return "";
+        }
+
+        // This architecture's number of the call, or -1 where it has none.
+        static int number(const char* name)
+        {
+            const int call = seccomp_syscall_resolve_name(name);
+            return call >= 0 ? call : -1;
+        }
+
+    private:
+        struct Rule
+        {
+            int call;
+            std::vector<sock_filter> body;  // run with the call's number tested, each path ending in a return
+        };
+
+        // A call's first rule is its rule: one added later for it is not.
+        void add(int call, std::vector<sock_filter> body)
+        {
+            for (const Rule& rule : _rules)
+            {
+                if (rule.call == call) return;
+            }
+            _rules.push_back({call, std::move(body)});
+        }
+
+        // The rules of calls [first, last) in number order: a few in a row, each skipped
+        // when its number is not the call's, else split at the middle number.
+        std::vector<sock_filter> tree(std::size_t first, std::size_t last, uint32_t otherwise) const
+        {
+            std::vector<sock_filter> code;
+            if (last - first <= 4)
+            {
+                for (std::size_t i = first; i < last; ++i)
+                {
+                    const std::vector<sock_filter>& body = _rules[i].body;
+                    code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(_rules[i].call), 0,
+                                            static_cast<unsigned char>(body.size())));
+                    code.insert(code.end(), body.begin(), body.end());
+                }
+                code.push_back(ret(otherwise));
+                return code;
+            }
+            const std::size_t middle = first + (last - first) / 2;
+            const std::vector<sock_filter> below = tree(first, middle, otherwise), above = tree(middle, last, otherwise);
+            code.push_back(BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, static_cast<uint32_t>(_rules[middle].call), 0, 1));
+            code.push_back(BPF_STMT(BPF_JMP | BPF_JA, static_cast<uint32_t>(below.size())));
+            code.insert(code.end(), below.begin(), below.end());
+            code.insert(code.end(), above.begin(), above.end());
+            return code;
+        }
+
+        static sock_filter ret(uint32_t action) { return BPF_STMT(BPF_RET | BPF_K, action); }
+
+        // An argument's lower 32 bits into the accumulator (its upper ones with `upper`); every
+        // rule that loads one ends in returns, so the call's number need not be loaded again.
+        static sock_filter loadArgument(unsigned int argument, bool upper = false)
+        {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            const unsigned int lower = 0;
+#else
+            const unsigned int lower = 4;
+#endif
+            const unsigned int offset = offsetof(seccomp_data, args) + 8 * argument + (upper ? 4 - lower : lower);
+            return BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offset);
+        }
+
+        std::vector<Rule> _rules;
+};
+
+constexpr uint32_t refused(int error) { return SECCOMP_RET_ERRNO | (static_cast<uint32_t>(error) & SECCOMP_RET_DATA); }
+
+// The argument clone's flags are in: the second on s390x, the first elsewhere.
+#if defined(__s390__)
+constexpr unsigned int kCloneFlags = 1;
+#else
+constexpr unsigned int kCloneFlags = 0;
+#endif
+
 std::string seccompFilter()
 {
-    scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ERRNO(ENOSYS));
-    if (!filter) return "the seccomp filter (libseccomp could not start one)";
-    int failed = 0;
-    // A call this architecture does not have cannot be added, and needs no rule.
-    auto add = [&](uint32_t action, const char* name, unsigned int count = 0, scmp_arg_cmp a = {}, scmp_arg_cmp b = {}) {
-        const int call = seccomp_syscall_resolve_name(name);
-        if (call == __NR_SCMP_ERROR) return;
-        const int added = count == 0 ? seccomp_rule_add(filter, action, call, 0)
-                        : count == 1 ? seccomp_rule_add(filter, action, call, 1, a)
-                                     : seccomp_rule_add(filter, action, call, 2, a, b);
-        if (added != 0 && added != -EDOM) failed = added;
-    };
-    for (const char* call : kAllowed) add(SCMP_ACT_ALLOW, call);
-    for (const char* call : kFileChanges) add(SCMP_ACT_ERRNO(EACCES), call);
+    Filter filter;
+    for (const char* call : kAllowed) filter.always(call, SECCOMP_RET_ALLOW);
+    for (const char* call : kFileChanges) filter.always(call, refused(EACCES));
     // Opening for reading only: a file opened to write, create or truncate is refused.
-    const scmp_datum_t writes = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND;
-    add(SCMP_ACT_ALLOW, "openat", 1, SCMP_A2(SCMP_CMP_MASKED_EQ, writes, 0));
-    add(SCMP_ACT_ALLOW, "open", 1, SCMP_A1(SCMP_CMP_MASKED_EQ, writes, 0));
-    for (scmp_datum_t bit : {O_WRONLY, O_RDWR, O_CREAT, O_TRUNC, O_APPEND})
-    {
-        add(SCMP_ACT_ERRNO(EACCES), "openat", 1, SCMP_A2(SCMP_CMP_MASKED_EQ, bit, bit));
-        add(SCMP_ACT_ERRNO(EACCES), "open", 1, SCMP_A1(SCMP_CMP_MASKED_EQ, bit, bit));
-    }
+    const uint32_t writes = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND;
+    filter.byBits("openat", 2, writes, refused(EACCES), SECCOMP_RET_ALLOW);
+    filter.byBits("open", 1, writes, refused(EACCES), SECCOMP_RET_ALLOW);
     // Its descriptors' flags, and no locks, leases or owners.
-    for (scmp_datum_t command : {F_GETFD, F_SETFD, F_GETFL, F_SETFL, F_DUPFD, F_DUPFD_CLOEXEC})
+    for (const char* call : {"fcntl", "fcntl64"})
     {
-        add(SCMP_ACT_ALLOW, "fcntl", 1, SCMP_A1(SCMP_CMP_EQ, command));
-        add(SCMP_ACT_ALLOW, "fcntl64", 1, SCMP_A1(SCMP_CMP_EQ, command));
+        filter.byValue(call, 1, {F_GETFD, F_SETFD, F_GETFL, F_SETFL, F_DUPFD, F_DUPFD_CLOEXEC}, refused(ENOSYS));
     }
     // Whether a descriptor is a terminal (isatty), and nothing else a device does.
-    add(SCMP_ACT_ALLOW, "ioctl", 1, SCMP_A1(SCMP_CMP_EQ, TCGETS));
+    filter.byValue("ioctl", 1, {TCGETS}, refused(ENOSYS));
     // Its own limits read, never set.
-    add(SCMP_ACT_ALLOW, "prlimit64", 1, SCMP_A2(SCMP_CMP_EQ, 0));
+    filter.ifNull("prlimit64", 2, refused(ENOSYS));
     // Threads only: a clone without CLONE_THREAD is a new process. clone3's
     // flags are behind a pointer, out of the filter's sight: it is left to the
     // default, ENOSYS, and the C library falls back to clone.
-    add(SCMP_ACT_ALLOW, "clone", 1, SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD));
+    filter.byBits("clone", kCloneFlags, CLONE_THREAD, SECCOMP_RET_ALLOW, SECCOMP_RET_TRAP);
     // Signals to itself (raise, abort), to none other.
-    const scmp_datum_t self = static_cast<scmp_datum_t>(getpid());
+    const auto self = static_cast<uint32_t>(getpid());
     for (const char* call : {"kill", "tgkill", "rt_sigqueueinfo", "rt_tgsigqueueinfo"})
     {
-        add(SCMP_ACT_ALLOW, call, 1, SCMP_A0(SCMP_CMP_EQ, self));
-        add(SCMP_ACT_TRAP, call, 1, SCMP_A0(SCMP_CMP_NE, self));
+        filter.byValue(call, 0, {self}, SECCOMP_RET_TRAP);
     }
     // The rest of what is stopped and named.
     for (std::size_t i = 0; i < sizeof kStopped / sizeof kStopped[0]; ++i)
     {
-        const int call = seccomp_syscall_resolve_name(kStopped[i].call);
-        stoppedNumbers[i] = call;
-        const std::string name = kStopped[i].call;
-        if (name == "clone" || name == "kill" || name == "tgkill" || name == "rt_sigqueueinfo" ||
-            name == "rt_tgsigqueueinfo")
-        {
-            continue;  // with the rules above
-        }
-        add(SCMP_ACT_TRAP, kStopped[i].call);
+        stoppedNumbers[i] = Filter::number(kStopped[i].call);
+        filter.always(kStopped[i].call, SECCOMP_RET_TRAP);  // the calls with a rule above keep it
     }
-    add(SCMP_ACT_TRAP, "clone", 1, SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, 0));
-    const int loaded = failed == 0 ? seccomp_load(filter) : failed;
-    seccomp_release(filter);
-    return loaded == 0 ? "" : std::string("the seccomp filter (") + std::strerror(-loaded) + ")";
+    return filter.load(refused(ENOSYS));
 }
 
 void limit(int resource, rlim_t soft, rlim_t hard)
