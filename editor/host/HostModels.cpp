@@ -20,11 +20,20 @@
 using jnivorla::toHandle;
 
 extern "C" JNIEXPORT jlong JNICALL Java_dravon_kelm_libvorla_editor_HostModels_readModel(JNIEnv* env, jclass,
-                                                                                     jstring path)
+                                                                                     jstring path, jobjectArray why)
 {
     return jnivorla::guarded(env, [&]() -> jlong {
-        osg::ref_ptr<osg::Node> node = vorlaeditor::OnlyTheHandover::installed().read(jnivorla::toStdString(env, path));
-        if (!node) return jlong{0};
+        std::string refused;
+        osg::ref_ptr<osg::Node> node = vorlaeditor::OnlyTheHandover::installed().read(jnivorla::toStdString(env, path), refused);
+        if (!node)
+        {
+            if (why && env->GetArrayLength(why) > 0)
+            {
+                jstring said = jnivorla::toJavaString(env, refused.c_str());
+                if (said) env->SetObjectArrayElement(why, 0, said);
+            }
+            return jlong{0};
+        }
         node->ref();  // the caller's (ref_ptr::release() would give none: it unrefs)
         return toHandle(node.get());
     });

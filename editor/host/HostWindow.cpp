@@ -68,7 +68,10 @@ extern "C" JNIEXPORT jlong JNICALL Java_dravon_kelm_libvorla_editor_HostWindow_o
     // 18). Keep up to this much freed at the top of the heap instead.
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     auto* e = new EditorWindow;
-    e->panel.build(*e->hud);
+    {
+        vorlaeditor::OnlyTheHandover::Trusted ownFont;
+        e->panel.build(*e->hud);
+    }
     fromHandle<osg::Group>(hudParent)->addChild(e->hud.get());
 
     osg::Camera* camera = e->viewer->getCamera();

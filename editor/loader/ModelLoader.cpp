@@ -218,7 +218,9 @@ bool handOver(const osg::Node& model, int out)
 {
     osgDB::ReaderWriter* osgb = osgDB::Registry::instance()->getReaderWriterForExtension("osgb");
     std::ostringstream bytes;
-    if (!osgb || !osgb->writeNode(model, bytes).success()) return false;
+    // Images as their pixels: the editor decodes no file's bytes out of the box.
+    osg::ref_ptr<osgDB::Options> options = new osgDB::Options("WriteImageHint=IncludeData");
+    if (!osgb || !osgb->writeNode(model, bytes, options.get()).success()) return false;
     const std::string all = bytes.str();
     for (std::size_t done = 0; done < all.size();)
     {

@@ -34,6 +34,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
@@ -278,12 +279,31 @@ std::string act(const std::string& model, const std::vector<std::string>& line, 
     return "";
 }
 
+// Leaves word that the plugin ran where it must not, then reads nothing.
+osgDB::ReaderWriter::ReadResult ran(const char* what)
+{
+    if (const char* marker = std::getenv("VORLA_HOSTILE_RAN"))
+    {
+        std::ofstream said(marker, std::ios::app);
+        said << "the hostile plugin read " << what << " in process " << getpid() << "\n";
+    }
+    return osgDB::ReaderWriter::ReadResult("read nothing");
+}
+
 class ReaderWriterHostile : public osgDB::ReaderWriter
 {
     public:
         ReaderWriterHostile() { supportsExtension("hostile", "a model reader taken over by its file (tests only)"); }
 
         const char* className() const override { return "hostile model reader"; }
+
+        // What a handover could have the editor's own process read with this plugin: each says
+        // so in VORLA_HOSTILE_RAN's file, which the tests look for (in the box it cannot be made).
+        ReadResult readImage(std::istream&, const Options*) const override { return ran("an image from a stream"); }
+        ReadResult readImage(const std::string&, const Options*) const override { return ran("an image by name"); }
+        ReadResult readObject(std::istream&, const Options*) const override { return ran("an object from a stream"); }
+        ReadResult readObject(const std::string&, const Options*) const override { return ran("an object by name"); }
+        ReadResult readNode(std::istream&, const Options*) const override { return ran("a node from a stream"); }
 
         ReadResult readNode(const std::string& name, const Options*) const override
         {

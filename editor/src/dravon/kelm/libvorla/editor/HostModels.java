@@ -14,6 +14,14 @@ final class HostModels {
     /** Makes a symbolic link at {@code link} to the file named {@code path} (made absolute); false if not. */
     static native boolean linkModel(byte[] path, byte[] link);
 
-    /** Reads the loader's handover (an .osgb) in this process, and nothing it names; 0 if it cannot, one reference. */
-    static native long readModel(String path);
+    /**
+     * Reads the loader's handover (an .osgb) in this process, and nothing it names or holds as a
+     * file; one reference. 0 if it cannot, with why in {@code why[0]} when there is room.
+     */
+    static native long readModel(String path, String[] why);
+
+    /** The same, for a caller that needs no reason. */
+    static long readModel(String path) {
+        return readModel(path, null);
+    }
 }

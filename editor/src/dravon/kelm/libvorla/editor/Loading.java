@@ -98,8 +98,9 @@ final class Loading {
             }
             String refused = LoaderVerdict.of(p.exitValue(), work.resolve("verdict"), tail.lastLine());
             if (refused != null) return refused;
-            long root = HostModels.readModel(work.resolve("handover.osgb").toString());
-            if (root == 0) return "OpenSceneGraph could not read what the loader handed over";
+            String[] why = new String[1];
+            long root = HostModels.readModel(work.resolve("handover.osgb").toString(), why);
+            if (root == 0) return why[0] != null ? why[0] : "OpenSceneGraph could not read what the loader handed over";
             model = new Model(FileName.printable(file.name()), file, HostModels.identity(file.bytes()), root,
                               HostNodes.parts(root));
             return null;

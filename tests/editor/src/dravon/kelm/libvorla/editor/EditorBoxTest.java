@@ -240,6 +240,54 @@ class EditorBoxTest {
     }
 
     /**
+     * What a reader taken over in the box can hand over, and the editor's own process does nothing
+     * it says: each row a handover as such a reader could write it (through a loader of the test's
+     * that hands it over as if the box had closed and the read gone well), and the reason the
+     * editor gives, or - where the model opens. In no row does the editor's process run the
+     * hostile plugin (found on OSG_LIBRARY_PATH as a user's plugin would be), whatever the handover
+     * names or holds for it.
+     */
+    @ParameterizedTest
+    @CsvSource(delimiter = '|', value = {
+        "FONT              | -",
+        "TEXTURE           | -",
+        "INLINE_IMAGE_FILE | -",
+        "PROXY             | -",
+        "CYCLE             | the handover has a group among its own children"})
+    void aHandoverRunsNothingInTheEditor(String kind, String reason, @TempDir Path dir) throws Exception {
+        Path ran = Path.of(System.getenv("VORLA_HOSTILE_RAN"));
+        Files.deleteIfExists(ran);
+        Path held = Files.writeString(dir.resolve("crafted.hostile"), "an image's bytes, for the hostile plugin");
+        Path handover = dir.resolve("crafted.osgb");
+        assertTrue(CraftedHandovers.write(CraftedHandovers.class.getDeclaredField(kind).getInt(null), held.toString(),
+                                          handover.toString()));
+        Path loader = Files.writeString(dir.resolve("handing-over"), "#!/bin/sh\ncp '" + handover + "' \"$2\"\n"
+            + "printf 'confined\\nok\\n' > \"$3\"\n");
+        Files.setPosixFilePermissions(loader, PosixFilePermissions.fromString("rwx------"));
+        String real = System.getProperty("vorla.editor.loader");
+        System.setProperty("vorla.editor.loader", loader.toString());
+        List<String> problems = new ArrayList<>();
+        Model opened = null;
+        try {
+            opened = Loading.load(new File(EditorFilesTest.box()), problems);
+            if (reason.equals("-")) assertNotNull(opened, String.join("; ", problems));
+            else assertEquals(List.of(EditorFilesTest.box() + ": " + reason), problems);
+        } finally {
+            if (opened != null) HostNodes.unref(opened.root());
+            System.setProperty("vorla.editor.loader", real);
+        }
+        assertFalse(Files.exists(ran), () -> "the editor ran the plugin: " + readOrNothing(ran));
+    }
+
+    static String readOrNothing(Path file) {
+        try {
+            return Files.readString(file);
+        } catch (java.io.IOException e) {
+            return "";
+        }
+    }
+
+    /**
      * Started from a terminal (a pseudo-terminal of script(1)), the editor leaves its loaders none
      * to reach: a reader that would type into it and turn its echo off is refused, the other model
      * opens, and the terminal's settings after the session are those before it.
