@@ -50,12 +50,13 @@ namespace {
 // was opened on, whatever another process has since renamed in its place.
 std::string pathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-// Copies a file's bytes into a new file: true, or false with errno set.
-bool copyFile(const std::string& from, const std::string& to)
+// Copies one file's bytes into another, opened with those flags (and made
+// private where it is made), then synced: true, or false with errno set.
+bool copyBytes(const std::string& from, const std::string& to, int flags)
 {
     const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
-    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int out = open(to.c_str(), flags | O_CLOEXEC, 0600);
     bool copied = out >= 0;
     char buffer[1 << 16];
     while (copied)
@@ -70,6 +71,7 @@ bool copyFile(const std::string& from, const std::string& to)
             done += copied ? w : 0;
         }
     }
+    copied = copied && fsync(out) == 0;
     const int error = errno;
     if (out >= 0) close(out);
     close(in);
@@ -77,33 +79,17 @@ bool copyFile(const std::string& from, const std::string& to)
     return copied;
 }
 
+// A copy of a file, new beside it (a backup where there are no hard links).
+bool copyFile(const std::string& from, const std::string& to)
+{
+    return copyBytes(from, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+}
+
 // Writes the staged file's bytes into the target itself, so that every hard
-// link to it sees them: true, or false with errno set.
+// link to it sees them.
 bool copyInto(const std::string& staged, const std::string& target)
 {
-    const int from = open(staged.c_str(), O_RDONLY | O_CLOEXEC);
-    if (from < 0) return false;
-    const int to = open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    bool copied = to >= 0;
-    char buffer[1 << 16];
-    while (copied)
-    {
-        const ssize_t n = read(from, buffer, sizeof buffer);
-        if (n == 0) break;
-        copied = n > 0;
-        for (ssize_t done = 0; copied && done < n;)
-        {
-            const ssize_t w = write(to, buffer + done, static_cast<std::size_t>(n - done));
-            copied = w > 0;
-            done += copied ? w : 0;
-        }
-    }
-    copied = copied && fsync(to) == 0;
-    const int error = errno;
-    if (to >= 0) close(to);
-    close(from);
-    errno = error;
-    return copied;
+    return copyBytes(staged, target, O_WRONLY | O_TRUNC);
 }
 
 // Formats whose writer writes to a stream the same bytes as to a file of
