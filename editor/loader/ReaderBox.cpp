@@ -295,6 +295,7 @@ class Filter
 #endif
             };
             std::sort(_rules.begin(), _rules.end(), [](const Rule& a, const Rule& b) { return a.call < b.call; });
+            mergeRuns();
             const std::vector<sock_filter> rules = tree(0, _rules.size(), last);
             whole.insert(whole.end(), rules.begin(), rules.end());
             if (whole.size() > BPF_MAXINSNS) return "the seccomp filter (too long for the kernel)";
@@ -318,7 +319,29 @@ class Filter
         {
             int call;
             std::vector<sock_filter> body;  // run with the call's number tested, each path ending in a return
+            int last = -1;                  // of a run of consecutive calls with one action: its last call
         };
+
+        // Consecutive calls that get one action and nothing else become one run, tested as a
+        // range: a shorter filter to load.
+        void mergeRuns()
+        {
+            std::vector<Rule> merged;
+            for (Rule& rule : _rules)
+            {
+                rule.last = rule.call;
+                if (!merged.empty() && isPlain(rule) && isPlain(merged.back()) && merged.back().last + 1 == rule.call &&
+                    merged.back().body[0].k == rule.body[0].k)
+                {
+                    merged.back().last = rule.call;
+                    continue;
+                }
+                merged.push_back(std::move(rule));
+            }
+            _rules = std::move(merged);
+        }
+
+        static bool isPlain(const Rule& rule) { return rule.body.size() == 1 && rule.body[0].code == (BPF_RET | BPF_K); }
 
         // A call's first rule is its rule: one added later for it is not.
         void add(int call, std::vector<sock_filter> body)
@@ -339,10 +362,18 @@ class Filter
             {
                 for (std::size_t i = first; i < last; ++i)
                 {
-                    const std::vector<sock_filter>& body = _rules[i].body;
-                    code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(_rules[i].call), 0,
-                                            static_cast<unsigned char>(body.size())));
-                    code.insert(code.end(), body.begin(), body.end());
+                    const Rule& rule = _rules[i];
+                    if (rule.last > rule.call)
+                    {
+                        // A run: its action when the call lies in [call, last], else on to the next.
+                        code.push_back(BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, static_cast<uint32_t>(rule.call), 0, 2));
+                        code.push_back(BPF_JUMP(BPF_JMP | BPF_JGT | BPF_K, static_cast<uint32_t>(rule.last), 1, 0));
+                        code.push_back(rule.body[0]);
+                        continue;
+                    }
+                    code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(rule.call), 0,
+                                            static_cast<unsigned char>(rule.body.size())));
+                    code.insert(code.end(), rule.body.begin(), rule.body.end());
                 }
                 code.push_back(ret(otherwise));
                 return code;
