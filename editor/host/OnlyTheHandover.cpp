@@ -2,6 +2,8 @@
 
 #include "OnlyTheHandover.h"
 
+#include "SafeWrite.h"
+
 #include <osgDB/FileNameUtils>
 #include <osgDB/ReadFile>
 
@@ -12,17 +14,15 @@
 #include <fstream>
 #include <new>
 #include <set>
-#include <vector>
 #include <sstream>
+#include <vector>
 
 namespace vorlaeditor {
 
 namespace {
 
-// The editor's own formats: the handover, the stream formats a save writes in
-// this process, and the HUD's fonts.
-const std::set<std::string> kOwnFormats = {"osgb", "osgt", "osgx", "osg", "osgs", "ive", "dot", "dxf", "flt", "pov",
-                                           "ttf", "otf", "ttc", "pfa", "pfb"};
+// The HUD's fonts, which the editor reads itself (beside the formats it writes in this process).
+const std::set<std::string> kFonts = {"ttf", "otf", "ttc", "pfa", "pfb"};
 
 // Keeps what OpenSceneGraph says while a handover is parsed to a bound: a
 // truncated one made it warn gigabytes.
@@ -90,7 +90,8 @@ bool hasCycle(osg::Node& root)
 
 bool NoImageDecoding::acceptsExtension(const std::string& extension) const
 {
-    return kOwnFormats.count(osgDB::convertToLowerCase(extension)) == 0;
+    const std::string lower = osgDB::convertToLowerCase(extension);
+    return !isStreamFormat(lower) && kFonts.count(lower) == 0;
 }
 
 osg::ref_ptr<osg::Node> OnlyTheHandover::read(const std::string& path, std::string& why)

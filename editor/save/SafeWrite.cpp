@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <set>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -88,6 +89,12 @@ std::string checkReadBack(const osg::Node& scene, osgDB::ReaderWriter& writer, c
     return "";
 }
 
+}
+
+bool isStreamFormat(const std::string& extension)
+{
+    static const std::set<std::string> streamed = {"osgt", "osgb", "osgx", "osg", "osgs", "ive", "dot", "dxf", "flt", "pov"};
+    return streamed.count(extension) != 0;
 }
 
 std::string extensionOf(const std::string& name)

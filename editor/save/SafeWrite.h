@@ -17,6 +17,13 @@
 
 namespace vorlaeditor {
 
+/**
+ * Whether the editor writes a format itself, into memory: its writer writes
+ * to a stream the same bytes as to a file of that name, and writes no other
+ * file.
+ */
+bool isStreamFormat(const std::string& extension);
+
 /** The suffix after the name's last dot, lower case ("" without one). */
 std::string extensionOf(const std::string& name);
 

@@ -92,10 +92,6 @@ bool copyInto(const std::string& staged, const std::string& target)
     return copyBytes(staged, target, O_WRONLY | O_TRUNC);
 }
 
-// Formats whose writer writes to a stream the same bytes as to a file of
-// that name, and writes no other file: written into memory by the editor.
-const std::set<std::string> kStreamFormats = {"osgt", "osgb", "osgx", "osg", "osgs", "ive", "dot", "dxf", "flt", "pov"};
-
 bool gzip(const std::string& in, std::string& out)
 {
     z_stream z{};
@@ -207,7 +203,7 @@ struct Save
         {
             inner = extension == "osgz" ? "osg" : extension == "ivez" ? "ive"
                                                                       : extensionOf(name.substr(0, name.size() - 3));
-            if (!kStreamFormats.count(inner))
+            if (!isStreamFormat(inner))
             {
                 why = "OpenSceneGraph compresses only its own formats (.osgt.gz, .osgb.gz, .ive.gz, ...)";
                 return;
@@ -222,7 +218,7 @@ struct Save
         }
         const osg::ref_ptr<osgDB::Options> options = optionsFor(format);
         const std::string staged = staging + "/" + name;
-        if (kStreamFormats.count(format))
+        if (isStreamFormat(format))
         {
             std::ostringstream out;
             const osgDB::ReaderWriter::WriteResult written = writer->writeNode(*root, out, options.get());

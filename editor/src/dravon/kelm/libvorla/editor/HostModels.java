@@ -20,8 +20,4 @@ final class HostModels {
      */
     static native long readModel(String path, String[] why);
 
-    /** The same, for a caller that needs no reason. */
-    static long readModel(String path) {
-        return readModel(path, null);
-    }
 }

@@ -1,6 +1,7 @@
 package dravon.kelm.libvorla.editor;
 
 import java.io.IOException;
+import java.io.InputStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
@@ -8,6 +9,9 @@ import java.util.Arrays;
 import java.util.HashSet;
 import java.util.List;
 import java.util.Set;
+import java.util.function.Function;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
 
 /**
  * Why a model's loader handed no model over: its own verdict, or, when it gave none, how its
@@ -62,7 +66,7 @@ final class LoaderVerdict {
     /** The verdict's first bytes: what a reader in the box wrote past them is never read. */
     static byte[] firstBytes(Path verdict) throws IOException {
         if (!Files.exists(verdict)) return new byte[0];
-        try (java.io.InputStream in = Files.newInputStream(verdict)) {
+        try (InputStream in = Files.newInputStream(verdict)) {
             return in.readNBytes(VERDICT_BYTES);
         }
     }
@@ -75,7 +79,7 @@ final class LoaderVerdict {
      * system error's or Landlock's version from the loader: the verdict file is open to the
      * reader in the box, so anything else in it is not the loader's and is not said.
      */
-    private static final List<java.util.function.Function<String, String>> KNOWN = List.of(
+    private static final List<Function<String, String>> KNOWN = List.of(
         known("no new privileges \\(" + ERROR + "\\), so neither Landlock nor seccomp",
               m -> "no new privileges (" + m.group(1) + "), so neither Landlock nor seccomp"),
         known("Landlock \\(the kernel has none: " + ERROR + "\\)", m -> "Landlock (the kernel has none: " + m.group(1) + ")"),
@@ -86,18 +90,18 @@ final class LoaderVerdict {
                    + "; the seccomp filter refuses those calls all the same)"),
         known("the seccomp filter \\(" + ERROR + "\\)", m -> "the seccomp filter (" + m.group(1) + ")"));
 
-    private static java.util.function.Function<String, String> known(
-            String pattern, java.util.function.Function<java.util.regex.Matcher, String> words) {
-        java.util.regex.Pattern p = java.util.regex.Pattern.compile(pattern);
+    private static Function<String, String> known(
+            String pattern, Function<Matcher, String> words) {
+        Pattern p = Pattern.compile(pattern);
         return line -> {
-            java.util.regex.Matcher m = p.matcher(line);
+            Matcher m = p.matcher(line);
             return m.matches() ? words.apply(m) : null;
         };
     }
 
     /** The editor's note for a confinement the loader says it lacks; null for a line that is not the loader's. */
     static String unconfinedNote(String line) {
-        for (java.util.function.Function<String, String> k : KNOWN) {
+        for (Function<String, String> k : KNOWN) {
             String note = k.apply(line);
             if (note != null) return note;
         }

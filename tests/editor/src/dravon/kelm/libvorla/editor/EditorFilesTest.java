@@ -271,7 +271,7 @@ class EditorFilesTest {
         } finally {
             HostNodes.unref(model.root());
         }
-        long read = HostModels.readModel(scene.toString());
+        long read = HostModels.readModel(scene.toString(), null);
         try {
             assertEquals("ProxyNode", SceneNodes.className(read));
             assertEquals(0, SceneNodes.getNumChildren(read), "the file it names is not read by the editor");
@@ -321,7 +321,7 @@ class EditorFilesTest {
         // Read back on a stack like the editor's: on this thread's 1 MiB, OpenSceneGraph's reader overflows it.
         long[] back = new long[1];
         Thread reader = new Thread(null, () -> {
-            back[0] = HostModels.readModel(saved.toString());
+            back[0] = HostModels.readModel(saved.toString(), null);
             if (back[0] != 0) HostNodes.unref(back[0]);
         }, "deep reader", Main.STACK);
         reader.start();
@@ -420,7 +420,7 @@ class EditorFilesTest {
         });
         assertEquals(List.of("secret"), Arrays.stream(victim.toFile().list()).toList(), "nothing moved into or out of it");
         assertEquals("mine", Files.readString(secret));
-        long back = HostModels.readModel(shared.resolve("scene.obj").toString());
+        long back = HostModels.readModel(shared.resolve("scene.obj").toString(), null);
         assertTrue(back != 0, "the save is the scene");
         HostNodes.unref(back);
     }

@@ -78,7 +78,7 @@ class EditorModelsTest {
             for (char key : keys.toCharArray()) Keys.act(e, key);
             File saved = dir.resolve("saved.osgt").toFile();
             assertNull(e.save(saved));
-            long back = HostModels.readModel(saved.getPath());
+            long back = HostModels.readModel(saved.getPath(), null);
             assertTrue(back != 0, "OpenSceneGraph reads the saved file back");
             try {
                 int[] after = SceneContents.census(back);
@@ -189,7 +189,7 @@ class EditorModelsTest {
          * move: the dragged one moved in world space by the move, the others where they were.
          */
         void expectTheEditIn(File savedFile, Edit edit) {
-            long saved = HostModels.readModel(savedFile.getPath());
+            long saved = HostModels.readModel(savedFile.getPath(), null);
             assertTrue(saved != 0, "OpenSceneGraph reads the saved file back");
             try {
                 expectTheEditIn(saved, edit.dragged(), edit.move());
@@ -373,7 +373,7 @@ class EditorModelsTest {
         String said = pEnded.output();
         assertEquals(0, pEnded.exitCode(), said);
         assertTrue(said.contains("saved " + saved), said);
-        long back = HostModels.readModel(saved.toString());
+        long back = HostModels.readModel(saved.toString(), null);
         assertTrue(back != 0);
         try {
             assertEquals(30, SceneNodes.getNumChildren(back), "a part from each model");
@@ -673,7 +673,7 @@ class EditorModelsTest {
         editing(new File(MODELS, "OBJ/spider.obj"), e -> assertNull(e.save(dir.resolve("saved.obj").toFile())));
         assertEquals(List.of("saved.mtl", "saved.obj"), Arrays.stream(dir.toFile().list()).sorted().toList());
         assertTrue(Files.readAllLines(dir.resolve("saved.obj")).contains("mtllib saved.mtl"));
-        long back = HostModels.readModel(dir.resolve("saved.obj").toString());
+        long back = HostModels.readModel(dir.resolve("saved.obj").toString(), null);
         assertTrue(back != 0, "OpenSceneGraph reads it back");
         SceneNodes.unref(back);
     }

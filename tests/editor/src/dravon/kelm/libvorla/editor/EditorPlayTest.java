@@ -91,7 +91,7 @@ class EditorPlayTest {
             e.close();
         }
 
-        long back = HostModels.readModel(saved.getPath());
+        long back = HostModels.readModel(saved.getPath(), null);
         assertTrue(back != 0, "OpenSceneGraph reads the save back");
         try {
             assertEquals(parts.length, SceneNodes.getNumChildren(back), "a transform for each of the model's parts");

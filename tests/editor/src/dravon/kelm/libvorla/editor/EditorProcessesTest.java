@@ -175,7 +175,7 @@ class EditorProcessesTest {
             assertTrue(status == 0 || status == 128 + Integer.parseInt(signal[1]) || beforeTheEditor, what);
             String now = Files.readString(target);
             if (!now.equals("the old save")) {
-                long back = HostModels.readModel(target.toString());
+                long back = HostModels.readModel(target.toString(), null);
                 assertTrue(back != 0, "the whole save: " + what);
                 HostNodes.unref(back);
             }
